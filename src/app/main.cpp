@@ -1,0 +1,37 @@
+#include "dm.h"
+#include "mainform.h"
+#include "prompt.h"
+#include "settings.h"
+#include "single_instance.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    yb::setup_application_identity();
+
+    const QString home = yb::home_folder();
+    QDir().mkpath(home);
+    yb::install_shipped_files(home);
+
+    yb::TDM1 dm(home);
+    QString message;
+    if (!yb::start_session(dm, &message)) {
+        yb::show_startup_error(message);
+        return 1;
+    }
+    dm.program_version = yb::read_program_version();
+
+    yb::SingleInstance instance(home);
+    if (!instance.claim()) {
+        yb::prompt().message(QStringLiteral("程序已经启动了"));
+        return 0;
+    }
+    yb::Tmainform window(dm);
+    QObject::connect(&instance, &yb::SingleInstance::activation_requested, &window,
+                     &yb::Tmainform::bring_to_front);
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,93 @@
+#include "startup.h"
+
+#include "dm.h"
+#include "ini_file.h"
+#include "prompt.h"
+#include "report_engine.h"
+#include "yb_version.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+
+#ifndef YB_SOURCE_SHARE_DIR
+#define YB_SOURCE_SHARE_DIR ""
+#endif
+#ifndef YB_INSTALL_SHARE_DIR
+#define YB_INSTALL_SHARE_DIR ""
+#endif
+
+namespace yb {
+
+QString read_program_version(const QString&) {
+    return QStringLiteral(YB_VERSION);
+}
+
+QString startup_error_text(const QString& message) {
+    return QStringLiteral("应用错误信息:\n\n") + message + QStringLiteral("\n\n 无法启动.");
+}
+
+void show_startup_error(const QString& message) {
+    prompt().message(startup_error_text(message), QApplication::applicationDisplayName(),
+                     PromptIcon::Critical);
+}
+
+void install_shipped_files(const QString& home) {
+    // The templates folder next to an installed program, else the source tree it was built from.
+    QString source;
+    for (const QString& candidate :
+         {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/yumbrel/templates"),
+          QStringLiteral(YB_INSTALL_SHARE_DIR) + QStringLiteral("/templates"),
+          QStringLiteral(YB_SOURCE_SHARE_DIR) + QStringLiteral("/templates")}) {
+        if (QFileInfo(candidate).isDir()) {
+            source = QDir(candidate).absolutePath();
+            break;
+        }
+    }
+    if (source.isEmpty())
+        return;
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = QDir(source).relativeFilePath(file);
+        if (relative == QLatin1String("README.md"))
+            continue;
+        const QString target = QDir(home).filePath(relative);
+        if (QFileInfo::exists(target))
+            continue;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                     QFile::ReadOther);
+    }
+}
+
+bool start_session(TDM1& dm, QString* message) {
+    dm.configure_reports = [](TDM1& d) {
+        configure_report_engine(d.connection_settings(), d.program_folder);
+    };
+    if (!dm.show_message)
+        dm.show_message = [](const QString& text) { prompt().message(text); };
+    if (!dm.open_session(message))
+        return false;
+    dm.refresh_session_settings();
+    dm.write_log(QStringLiteral("版本配置: db:") + dm.db_version + QStringLiteral(" main.exe ") +
+                 dm.app_version + QStringLiteral(" upgrade: ") + dm.upgrade_state);
+    dm.run_timer.restart();
+    return true;
+}
+
+void setup_application_identity() {
+    QApplication::setApplicationName(QStringLiteral("yumbrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Yumbrel"));
+    QApplication::setApplicationVersion(read_program_version());
+    QFont f = QApplication::font();
+    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setPointSizeF(10.5);
+    QApplication::setFont(f);
+}
+
+} // namespace yb

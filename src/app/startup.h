@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace yb {
+
+class TDM1;
+
+/// The program's version, fixed by the build.
+QString read_program_version(const QString& executable_path = {});
+
+/// The text of the start-up error box.
+QString startup_error_text(const QString& message);
+/// Shows the start-up error box.
+void show_startup_error(const QString& message);
+
+/// Copies the shipped report templates and pictures into the home folder where missing.
+void install_shipped_files(const QString& home);
+
+/// Start-up steps 4 to 7: read the service address override, open the session, refresh the
+/// session settings and write the version log line. On failure `message` is the text for
+/// the start-up error box.
+bool start_session(TDM1& dm, QString* message);
+
+/// Sets the application's name, version and fonts.
+void setup_application_identity();
+
+} // namespace yb

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace yb {
+
+/// Previews the report and lets the user print it. Errors are shown to the user.
+/// Returns false when the report could not be made.
+bool printreport(const QString& template_path, const QString& params, int mode = 1, int flags = 0);
+
+/// Like printreport, and the preview also offers saving the report in one of `formats`
+/// (of "pdf,docx,xlsx" the engine writes PDF).
+bool printreport_v2(const QString& template_path, const QString& params, int mode = -1,
+                    const QString& formats = QStringLiteral("pdf,docx,xlsx"));
+
+} // namespace yb

@@ -1,0 +1,34 @@
+#include "clock.h"
+
+#include <atomic>
+
+namespace yb {
+
+namespace {
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+SystemClock g_system;
+std::atomic<const Clock*> g_clock{&g_system};
+} // namespace
+
+const Clock& clock() {
+    return *g_clock.load();
+}
+
+void set_clock(const Clock* c) {
+    g_clock.store(c ? c : &g_system);
+}
+
+QString date_text(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+QString time_text(const QTime& t) {
+    return t.toString(QStringLiteral("hh:mm:ss"));
+}
+QString date_time_text(const QDateTime& t) {
+    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+} // namespace yb

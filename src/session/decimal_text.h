@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace yb {
+
+/// Exact arithmetic on the decimal texts the database returns (DECIMAL columns come back as
+/// text), so that sums and roundings shown to the user are the ones a calculator gives.
+class DecimalText {
+public:
+    DecimalText() = default;
+    /// Parses "123", "-1.2500", "1e-04" is refused; nothing for text that is not a plain decimal.
+    static std::optional<DecimalText> parse(const QString& text);
+    static DecimalText from_int(qint64 v);
+
+    DecimalText operator+(const DecimalText& o) const;
+    DecimalText operator-(const DecimalText& o) const;
+    bool operator<(const DecimalText& o) const;
+    bool operator==(const DecimalText& o) const;
+    bool is_zero() const { return m_units == 0; }
+
+    /// Rounded half away from zero to `places` decimals and written with exactly that many.
+    QString rounded(int places) const;
+    /// Rounded half to even ("banker's rounding") to `places` decimals.
+    QString rounded_even(int places) const;
+    /// Shortest form: no trailing zeros, no trailing point.
+    QString shortest() const;
+    double to_double() const;
+
+private:
+    static constexpr int k_scale = 18;
+    __int128 m_units = 0; // value × 10^k_scale
+};
+
+/// `text` rounded half away from zero to `places` decimals when it is a decimal number,
+/// else unchanged.
+QString round_text(const QString& text, int places);
+
+} // namespace yb

@@ -1,0 +1,137 @@
+// The report engine: parameter strings, templates, the report list, and a PDF whose Chinese
+// text reads back as written.
+#include "report_data.h"
+#include "report_engine.h"
+#include "report_list.h"
+#include "report_params.h"
+#include "report_template.h"
+#include "test_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace yb;
+using yb::test::TestDatabase;
+
+class TstReport : public QObject {
+    Q_OBJECT
+private slots:
+    void parameter_string_round_trip_data();
+    void parameter_string_round_trip();
+    void template_errors_name_the_line();
+    void report_list_lookups();
+    void queries_are_bound_and_read_only();
+    void pdf_carries_readable_chinese_text();
+};
+
+void TstReport::parameter_string_round_trip_data() {
+    QTest::addColumn<bool>("final");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("with final separator") << true << "food_paper_id=12~~sdate=2024-09-02~~";
+    QTest::newRow("group analysis, without") << false << "food_paper_id=12~~sdate=2024-09-02";
+}
+
+void TstReport::parameter_string_round_trip() {
+    QFETCH(bool, final);
+    QFETCH(QString, text);
+    const ReportParams p{{QStringLiteral("food_paper_id"), QStringLiteral("12")},
+                         {QStringLiteral("sdate"), QStringLiteral("2024-09-02")}};
+    QCOMPARE(make_report_params(p, final), text);
+    QCOMPARE(parse_report_params(text), p);
+}
+
+void TstReport::template_errors_name_the_line() {
+    ReportTemplate t;
+    QString error;
+    QVERIFY(!parse_report_template("<report>\n<title>x</title>\n<bogus/>\n</report>", &t, &error));
+    QVERIFY2(error.contains(QStringLiteral("第 3 行")), qPrintable(error));
+    QVERIFY(parse_report_template(
+        "<report><query name=\"q\">select 1</query><table query=\"q\">"
+        "<column field=\"a\" title=\"甲\" decimals=\"2\" total=\"1\"/></table></report>",
+        &t, &error));
+    QCOMPARE(t.queries.size(), 1);
+    QCOMPARE(t.blocks.size(), 1);
+    QCOMPARE(t.blocks[0].table_columns[0].decimals, 2);
+}
+
+void TstReport::report_list_lookups() {
+    TestDatabase t(QStringLiteral("replist"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Sql s = t.sql();
+    QVERIFY(test::exec_all(s, {QStringLiteral("insert into report_list values (2, 1, '营养素摄入', 'a.fw6'),"
+                                              " (1, 1, '食物来源', 'b.fw6'), (3, 3, '记账', 'c.fw6')")}));
+    QCOMPARE(list_reports(s, 1), QStringList({QStringLiteral("食物来源"), QStringLiteral("营养素摄入")}));
+    const ReportRef r = find_report(s, QStringLiteral("营养素摄入"), 1);
+    QCOMPARE(r.id, QStringLiteral("2"));
+    QCOMPARE(r.fr3name, QStringLiteral("a.fw6"));
+    QVERIFY(find_report(s, QStringLiteral("营养素摄入"), 3).id.isEmpty());
+}
+
+void TstReport::queries_are_bound_and_read_only() {
+    TestDatabase t(QStringLiteral("repdata"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Sql s = t.sql();
+    QVERIFY(s.run(QStringLiteral("insert into food_m_a (BH, CNAME) values (1, '米饭'), (2, '面条')")));
+    ReportTemplate tpl;
+    QString error;
+    QVERIFY(parse_report_template(
+        "<report><query name=\"d\">select BH from food_m_a where CNAME = :bh</query></report>", &tpl,
+        &error));
+    ReportData d;
+    // A value with a quote stays a value.
+    QVERIFY2(load_report_data(t.db(), tpl, {{QStringLiteral("bh"), QStringLiteral("米饭' or '1'='1")}}, &d,
+                              &error),
+             qPrintable(error));
+    QCOMPARE(d.queries[QStringLiteral("d")].rows.size(), 0);
+    QVERIFY(load_report_data(t.db(), tpl, {{QStringLiteral("bh"), QStringLiteral("面条")}}, &d, &error));
+    QCOMPARE(expand_template(QStringLiteral("{d.BH}/{param.bh}"), d), QStringLiteral("2/面条"));
+    QVERIFY(!load_report_data(t.db(), tpl, {}, &d, &error));
+    QVERIFY2(error.contains(QStringLiteral("bh")), qPrintable(error));
+
+    QVERIFY(parse_report_template("<report><query name=\"x\">delete from food_m_a</query></report>", &tpl,
+                                  &error));
+    QVERIFY(!load_report_data(t.db(), tpl, {}, &d, &error));
+    QCOMPARE(s.value(QStringLiteral("select count(*) from food_m_a")).toInt(), 2);
+}
+
+void TstReport::pdf_carries_readable_chinese_text() {
+    TestDatabase t(QStringLiteral("reppdf"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Sql s = t.sql();
+    QVERIFY(test::exec_all(
+        s,
+        {QStringLiteral("insert into school_config (school_name, school_kind, doctor, default_dris, engstand)"
+                        " values ('向日葵幼儿园', '幼儿园【学龄前】', '王医生', 2023, 100)"),
+         QStringLiteral("insert into food_cookbook_main (sid, name, DRIS, sdate, isok) values"
+                        " (1, '秋季第一周', '2024-09-01', '2024-09-02', '是')")}));
+    QTemporaryDir out;
+    configure_report_engine(
+        t.settings(),
+        QDir(qEnvironmentVariable("YB_SOURCE_DIR")).filePath(QStringLiteral("templates")) + QLatin1Char('/'));
+    const QString pdf = out.filePath(QStringLiteral("概况.pdf"));
+    QString error;
+    QVERIFY2(exportreport(report_template_path(QStringLiteral("数据概况.fw6")),
+                          QStringLiteral("sdate=2024-12-31~~"), 0, pdf, &error),
+             qPrintable(error));
+    QVERIFY(QFile::exists(pdf));
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* expected : {"向日葵幼儿园 数据概况", "秋季第一周", "王医生", "打印日期：2024-12-31"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                 qPrintable(QString::fromUtf8(expected) + QStringLiteral(" not in:\n") + text));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("第\\s*1\\s*页\\s*共\\s*1\\s*页"))));
+}
+
+QTEST_MAIN(TstReport)
+#include "tst_report.moc"

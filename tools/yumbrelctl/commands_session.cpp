@@ -1,0 +1,24 @@
+#include "ctl.h"
+#include "dm.h"
+
+namespace yb {
+
+QList<CtlCommand> session_commands() {
+    return {
+        {QStringLiteral("next-number"), QStringLiteral("next-number NAME"),
+         [](Ctl& c, const QStringList& a) {
+             if (a.size() != 1)
+                 return c.usage(QStringLiteral("next-number NAME"));
+             TDM1* dm = c.session();
+             if (!dm)
+                 return 1;
+             const qint64 n = dm->next_number(a[0]);
+             if (n < 0)
+                 return c.fail(QStringLiteral("数据库错误: ") + dm->last_error);
+             c.out() << n << Qt::endl;
+             return 0;
+         }},
+    };
+}
+
+} // namespace yb
