@@ -4,6 +4,7 @@
 #include "ini_file.h"
 #include "prompt.h"
 #include "report_engine.h"
+#include "service_client.h"
 #include "yb_version.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "gbk.h"
 #include "log.h"
 #include "managed_server.h"
-#include "schema.h"
+#include "reference_data.h"
 
 #include <QFileInfo>
 #include <QSqlRecord>
@@ -104,15 +104,12 @@ bool TDM1::open_session(QString* message, const SessionOptions& options) {
     // 6. Connected.
     log(QStringLiteral("本地数据库连接OK!"));
     QString error;
-    bool created = false;
-    if (!apply_schema(conn(), &error, &created)) {
+    if (!prepare_database(conn(), &error)) {
         last_error = error;
-        log(QStringLiteral("数据库结构更新失败: ") + error);
-        *message = QStringLiteral("数据库结构无法建立或更新: ") + error;
+        log(QStringLiteral("数据库结构或基础数据无法建立: ") + error);
+        *message = QStringLiteral("数据库结构或基础数据无法建立: ") + error;
         return false;
     }
-    if (created && load_reference_data && !load_reference_data(*this, &error))
-        log(QStringLiteral("基础数据装入失败: ") + error);
 
     Sql s = sql();
     const QVariant download = s.value(QStringLiteral("select lastdownload from school_config"));

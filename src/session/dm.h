@@ -85,8 +85,6 @@ public:
     std::function<bool(TDM1&)> probe_service;
     /// Hands the connection settings to the report engine.
     std::function<void(TDM1&)> configure_reports;
-    /// Loads reference data into a database that was just created.
-    std::function<bool(TDM1&, QString* error)> load_reference_data;
 
     // ------------------------------------------------------------ routines
     /// Opens the session. On failure `message` holds the text the start-up error shows.

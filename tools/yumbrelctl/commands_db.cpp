@@ -2,19 +2,18 @@
 #include "ctl.h"
 #include "dm.h"
 #include "managed_server.h"
-#include "schema.h"
+#include "reference_data.h"
 
 namespace yb {
 
 namespace {
 
 // Applies the schema on the home's database (the server must be running).
-bool prepare_database(const QString& home, const DbSettings& configured, QString* error) {
+bool prepare_home_database(const QString& home, const DbSettings& configured, QString* error) {
     const QString name = QStringLiteral("yumbrelctl_prepare");
     if (!open_database(name, effective_connection(home, configured), error))
         return false;
-    bool created = false;
-    const bool ok = apply_schema(QSqlDatabase::database(name, false), error, &created);
+    const bool ok = prepare_database(QSqlDatabase::database(name, false), error);
     close_database(name);
     return ok;
 }
@@ -26,7 +25,7 @@ int db_start(Ctl& c, bool keep_running) {
         if (keep_running)
             return c.fail(
                 QStringLiteral("本机数据库未启用 (managed=0)：程序使用 %1 上的数据库").arg(s.server));
-        if (!prepare_database(c.home(), s, &error))
+        if (!prepare_home_database(c.home(), s, &error))
             return c.fail(QStringLiteral("数据库初始化失败: ") + error);
         c.out() << "database: " << s.database << " ready" << Qt::endl;
         return 0;
@@ -35,7 +34,7 @@ int db_start(Ctl& c, bool keep_running) {
     bool started = false;
     if (!server.start(&error, &started))
         return c.fail(error);
-    const bool ok = prepare_database(c.home(), s, &error);
+    const bool ok = prepare_home_database(c.home(), s, &error);
     if (!keep_running && started)
         server.stop(nullptr);
     if (!ok)
@@ -110,5 +109,7 @@ QList<CtlCommand> db_commands() {
          }},
     };
 }
+
+YB_CTL_COMMANDS(db_commands);
 
 } // namespace yb

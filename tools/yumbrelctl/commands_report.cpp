@@ -29,4 +29,6 @@ QList<CtlCommand> report_commands() {
     };
 }
 
+YB_CTL_COMMANDS(report_commands);
+
 } // namespace yb

@@ -21,4 +21,6 @@ QList<CtlCommand> session_commands() {
     };
 }
 
+YB_CTL_COMMANDS(session_commands);
+
 } // namespace yb

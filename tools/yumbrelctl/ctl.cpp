@@ -33,6 +33,11 @@ TDM1* Ctl::session() {
     return m_dm.get();
 }
 
+QList<CtlCommand>& ctl_commands() {
+    static QList<CtlCommand> commands;
+    return commands;
+}
+
 int Ctl::fail(const QString& message) {
     m_err << message << Qt::endl;
     return 1;

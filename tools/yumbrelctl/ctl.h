@@ -44,9 +44,18 @@ struct CtlCommand {
     std::function<int(Ctl&, const QStringList& args)> run;
 };
 
-/// Subcommands of each area, registered in main.
-QList<CtlCommand> db_commands();
-QList<CtlCommand> session_commands();
-QList<CtlCommand> report_commands();
+/// Every registered subcommand.
+QList<CtlCommand>& ctl_commands();
+
+/// Registers the subcommands of one area at start-up.
+struct CtlRegistration {
+    explicit CtlRegistration(QList<CtlCommand> (*make)()) { ctl_commands() << make(); }
+};
 
 } // namespace yb
+
+/// In a commands_<area>.cpp file: YB_CTL_COMMANDS(area_commands) after defining
+/// QList<CtlCommand> area_commands().
+#define YB_CTL_COMMANDS(make) static const yb::CtlRegistration make##_registration(&make)
+
+namespace yb {} // namespace yb

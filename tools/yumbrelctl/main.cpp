@@ -11,10 +11,8 @@
 
 namespace {
 
-QList<yb::CtlCommand> all_commands() {
-    QList<yb::CtlCommand> all;
-    all << yb::db_commands() << yb::session_commands() << yb::report_commands();
-    return all;
+const QList<yb::CtlCommand>& all_commands() {
+    return yb::ctl_commands();
 }
 
 int print_help(QTextStream& s) {
