@@ -1,3 +1,4 @@
+#include "command_handlers.h"
 #include "dm.h"
 #include "mainform.h"
 #include "prompt.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     yb::Tmainform window(dm);
+    yb::install_command_handlers(window, dm);
     QObject::connect(&instance, &yb::SingleInstance::activation_requested, &window,
                      &yb::Tmainform::bring_to_front);
     window.showMaximized();
