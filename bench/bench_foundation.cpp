@@ -67,7 +67,7 @@ bool add_menus(Sql& s, int first, int last) {
                         ingredients << QStringLiteral("(%1, %2, '%3', '食物%3', %4)")
                                            .arg(m)
                                            .arg(bh)
-                                           .arg(100000 + f)
+                                           .arg(900000 + f)
                                            .arg(double(rng.bounded(1, 80)));
                 }
         }
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         for (int f = 0; f < 1500; ++f)
             foods << QStringLiteral("('%1', '食物%1', 100, 200, 837, 10.5, 5.25, 30.75, 12, 0.1, 0.2, 1.1, "
                                     "5, 1.5, 40, 2.1, 1.3, 3.4, 80, %2, 1, 1)")
-                         .arg(100000 + f)
+                         .arg(900000 + f)
                          .arg(1 + f % 4);
         if (!run(s, QStringLiteral("insert into food_nutr (FOODID, FOODNAME, FOODISH, ENERGY, ENERGY_KJ, "
                                    "PROTEIN, FAT, CARBOHYDRA,"

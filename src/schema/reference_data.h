@@ -1,13 +1,29 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 namespace yb {
 
-/// Loads the reference data the database is delivered with (food composition table and its
-/// categories, reference intakes, growth tables, the single delivered rows). Brings an older
-/// database up to date without touching the school's own data. One transaction.
+/// A table of the shipped reference data and the number of rows the program ships for it.
+struct ReferenceTable {
+    QString name;
+    int rows = 0;
+};
+
+/// The reference tables, in the order they are loaded, with their shipped row counts. Empty when
+/// the compiled-in files cannot be read (the loader then reports why).
+QList<ReferenceTable> reference_tables();
+
+/// Loads the reference data the database is delivered with, in one transaction: the food
+/// composition table and its categories (SPELL computed, then the food classification), the
+/// published reference intakes, the growth tables and dris_low replace their rows by key; the
+/// single delivered rows (school settings, counters, everyday categories, help categories) are
+/// written only where missing. Rows of the school's own (dishes, menus, prices, children, its
+/// settings row, school standards of dris_v2, ...) are never touched, so an older database is
+/// brought up to date by calling this again. False with `error` set, and nothing changed, on
+/// any error.
 bool load_reference_data(QSqlDatabase db, QString* error);
 
 /// Applies the schema and, on a database that had none, loads the reference data.

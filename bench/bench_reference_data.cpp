@@ -1,0 +1,109 @@
+// Loading the shipped reference data.
+//
+//   bench_reference_data [--runs N]
+//
+// On a private server of a new home folder: N times (default 5) a new database with the schema
+// and then the whole reference data in one transaction (the time printed is the load alone);
+// then loading again over a loaded database (what `yumbrelctl data load` does). Target: a new
+// database is loaded in under 5 s.
+#include "connection.h"
+#include "managed_server.h"
+#include "reference_data.h"
+#include "schema.h"
+#include "sql.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+
+using namespace yb;
+
+namespace {
+
+QTextStream out(stdout);
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Drops and re-creates the application's database through the administrative connection.
+bool recreate_database(const QString& socket, const QString& database, QString* error) {
+    const QString name = QStringLiteral("bench_admin");
+    if (!open_admin_connection(name, socket, error))
+        return false;
+    bool ok = false;
+    {
+        Sql s(QSqlDatabase::database(name, false));
+        ok = s.run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quote_identifier(database))) &&
+             s.run(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci")
+                       .arg(quote_identifier(database)));
+        if (!ok)
+            *error = s.error();
+    }
+    close_database(name);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int runs = 5;
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--runs"))
+        runs = qMax(1, args[2].toInt());
+
+    QTemporaryDir home(QStringLiteral("/tmp/yb-bench-XXXXXX"));
+    qputenv("YUMBREL_DB_MANAGED_PORT", "0");
+    qputenv("YUMBREL_HOME", home.path().toUtf8());
+    const DbSettings settings = DbSettings::from(Settings(home.path()));
+    ManagedServer server(home.path(), settings);
+    QString error;
+    if (!server.start(&error)) {
+        out << "server failed: " << error << Qt::endl;
+        return 1;
+    }
+    const DbSettings connection = effective_connection(home.path(), settings);
+    const QString name = QStringLiteral("bench_reference");
+
+    int rows = 0;
+    for (const ReferenceTable& t : reference_tables())
+        rows += t.rows;
+    out << "reference data: " << reference_tables().size() << " tables, " << rows << " rows" << Qt::endl;
+
+    std::vector<double> times;
+    for (int i = 0; i < runs && error.isEmpty(); ++i) {
+        if (!recreate_database(server.socket_path(), settings.database, &error) ||
+            !open_database(name, connection, &error) ||
+            !apply_schema(QSqlDatabase::database(name, false), &error))
+            break;
+        QElapsedTimer t;
+        t.start();
+        if (!load_reference_data(QSqlDatabase::database(name, false), &error))
+            break;
+        times.push_back(t.nsecsElapsed() / 1e6);
+        out << "  new database " << i + 1 << ": " << QString::number(times.back(), 'f', 0) << " ms"
+            << Qt::endl;
+        close_database(name);
+    }
+    if (error.isEmpty()) {
+        out << "load into a new database: median " << QString::number(median(times), 'f', 0)
+            << " ms (target < 5000 ms)" << Qt::endl;
+        QElapsedTimer t;
+        t.start();
+        if (open_database(name, connection, &error) &&
+            load_reference_data(QSqlDatabase::database(name, false), &error))
+            out << "load again over a loaded database: " << t.elapsed() << " ms" << Qt::endl;
+        close_database(name);
+    }
+    server.stop(nullptr);
+    if (!error.isEmpty()) {
+        out << "FAILED: " << error << Qt::endl;
+        return 1;
+    }
+    return 0;
+}

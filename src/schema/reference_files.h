@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace yb {
+
+/// The rows of one compiled-in reference file: UTF-8 text, one row per line, fields separated
+/// by tabs, the first line naming the table's columns, a field of exactly \N meaning NULL.
+struct ReferenceFile {
+    QStringList columns;
+    /// Field values as bound to the statement: a text, or a null QVariant for NULL.
+    QList<QList<QVariant>> rows;
+};
+
+/// Parses the text of a reference file. False with `error` set when the header names a column
+/// that is not a plain identifier or a row has a different number of fields.
+bool parse_reference_file(const QByteArray& text, ReferenceFile* file, QString* error);
+
+/// Reads and parses the compiled-in file of `table`.
+bool read_reference_file(const QString& table, ReferenceFile* file, QString* error);
+
+} // namespace yb

@@ -1,0 +1,342 @@
+// The reference data the database is delivered with: what a new database gets, values checked
+// against the published tables, the food classes, and reloading over a school's database.
+#include "reference_data.h"
+#include "spell_code.h"
+#include "test_database.h"
+#include "users.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace yb;
+using yb::test::TestDatabase;
+
+namespace {
+
+QVariant one(Sql& s, const QString& statement, const Binds& binds = {}) {
+    const QVariant v = s.value(statement, binds);
+    if (!s.ok())
+        qWarning() << s.error() << statement;
+    return v;
+}
+
+} // namespace
+
+class TstReferenceData : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_db.reset(); }
+
+    void tables_have_their_rows_and_keys();
+    void food_rows_follow_their_categories();
+    void published_values_data();
+    void published_values();
+    void food_classes_per_group_data();
+    void food_classes_per_group();
+    void delivered_rows_of_a_new_database();
+    void reload_keeps_the_schools_data();
+    void failed_load_changes_nothing();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+// One database made the way the program makes it: schema, then the reference data.
+void TstReferenceData::initTestCase() {
+    m_db = std::make_unique<TestDatabase>(QStringLiteral("refdata"), false);
+    QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+    QString error;
+    bool created = false;
+    QVERIFY2(prepare_database(m_db->db(), &error, &created), qPrintable(error));
+    QVERIFY(created);
+    QVERIFY2(prepare_database(m_db->db(), &error, &created), qPrintable(error));
+    QVERIFY(!created);
+}
+
+void TstReferenceData::tables_have_their_rows_and_keys() {
+    Sql s = m_db->sql();
+    const QList<ReferenceTable> tables = reference_tables();
+    QCOMPARE(tables.size(), 14);
+    const QHash<QString, int> expected{
+        {QStringLiteral("food_nutr"), 1869},      {QStringLiteral("dris_v2"), 36},
+        {QStringLiteral("dris_low"), 9},          {QStringLiteral("code_boy_w_h_060m"), 61},
+        {QStringLiteral("code_girl_header"), 61}, {QStringLiteral("code_height_weight_girl_map"), 751},
+        {QStringLiteral("code_boy_fat"), 751},    {QStringLiteral("food_cat_detial"), 66},
+    };
+    for (const ReferenceTable& t : tables) {
+        QVERIFY2(t.rows > 0, qPrintable(t.name));
+        QCOMPARE(one(s, QStringLiteral("select count(*) from `%1`").arg(t.name)).toInt(), t.rows);
+        if (expected.contains(t.name))
+            QCOMPARE(t.rows, expected[t.name]);
+    }
+
+    // Six-digit unique numbers, unique names.
+    QCOMPARE(
+        one(s, QStringLiteral("select count(*) from food_nutr where FOODID not regexp '^[0-9]{6}$'")).toInt(),
+        0);
+    QCOMPARE(one(s, QStringLiteral("select count(distinct FOODNAME) from food_nutr")).toInt(), 1869);
+
+    // Published intake rows: sid = edition * 1000 + age * 10 + sex code, the highest 2023181,
+    // unique names; none in the range of the individual analysis's fallback (age * 10 + sex).
+    QCOMPARE(one(s, QStringLiteral("select count(*) from dris_v2 where sid <> st_year * 1000 + AGE * 10 + "
+                                   "if(sex = '男', 1, 0) or sex not in ('男', '女')"))
+                 .toInt(),
+             0);
+    QCOMPARE(one(s, QStringLiteral("select max(sid) from dris_v2")).toInt(), 2023181);
+    QCOMPARE(one(s, QStringLiteral("select count(distinct called) from dris_v2")).toInt(), 36);
+    QCOMPARE(one(s, QStringLiteral("select count(*) from dris_v2 where sid < 1000")).toInt(), 0);
+
+    // Growth tables: months 0..60; heights 45.0..120.0 by 0.1 cm.
+    QCOMPARE(
+        one(s, QStringLiteral("select concat(min(mon), '-', max(mon)) from code_girl_w_h_060m")).toString(),
+        QStringLiteral("0-60"));
+    QCOMPARE(
+        one(s, QStringLiteral("select concat(min(Height), '-', max(Height), '-', count(distinct Height)) "
+                              "from code_height_weight_boy_map"))
+            .toString(),
+        QStringLiteral("45.0-120.0-751"));
+    QCOMPARE(one(s, QStringLiteral("select count(*) from code_boy_fat f join code_height_weight_boy_map m on "
+                                   "m.Height = f.H and m.M = f.M"))
+                 .toInt(),
+             751);
+}
+
+void TstReferenceData::food_rows_follow_their_categories() {
+    Sql s = m_db->sql();
+    // mincat from the number, BIGCAT the class of the sub-category (third digit).
+    QCOMPARE(one(s, QStringLiteral("select count(*) from food_nutr n left join food_cat_detial d on d.sid = "
+                                   "n.mincat and d.cid = substr(n.FOODID, 3, 1) where n.mincat <> "
+                                   "left(n.FOODID, 2) or d.bid is null or d.bid <> n.BIGCAT"))
+                 .toInt(),
+             0);
+    QCOMPARE(one(s, QStringLiteral("select count(*) from food_cat_detial d left join food_cat_big b on "
+                                   "b.catid = d.sid where b.catid is null or d.bid not between 1 and 4"))
+                 .toInt(),
+             0);
+
+    QSet<int> normal;
+    QSqlQuery cats = s.query(QStringLiteral("select id from food_normal_cat"));
+    while (cats.next())
+        normal.insert(cats.value(0).toInt());
+    static const QRegularExpression cat_format(QStringLiteral("^[0-9]{2}(,[0-9]{2})?$"));
+    QSqlQuery q = s.query(QStringLiteral("select FOODID, FOODNAME, SPELL, CAT from food_nutr"));
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const QString id = q.value(0).toString();
+        QCOMPARE(q.value(2).toString(), make_spell_code(q.value(1).toString()));
+        const QString cat = q.value(3).toString();
+        QVERIFY2(cat_format.match(cat).hasMatch(), qPrintable(id + QLatin1Char(' ') + cat));
+        for (const QString& code : cat.split(QLatin1Char(',')))
+            QVERIFY2(normal.contains(code.toInt()), qPrintable(id + QLatin1Char(' ') + cat));
+    }
+    QCOMPARE(rows, 1869);
+}
+
+// Values of the published tables as printed: WHO growth standards, Chinese DRIs 2023 and the
+// food composition table, plus the values derived from them.
+void TstReferenceData::published_values_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char* name, const char* query, const char* expected) {
+        QTest::newRow(name) << QString::fromUtf8(query) << QString::fromUtf8(expected);
+    };
+    row("WHO boys' median height at 24 months (standing)", "select n from code_boy_w_h_060m where mon = 24",
+        "87.1000");
+    row("WHO girls' height -2 SD at 24 months", "select nd2neg from code_girl_w_h_060m where mon = 24",
+        "79.3000");
+    row("WHO boys' length median at 23 months", "select n from code_boy_w_h_060m where mon = 23", "86.9000");
+    row("WHO girls' median weight at 36 months", "select M from code_girl_w_h_060m where mon = 36",
+        "13.9000");
+    row("WHO boys' weight +3 SD at 36 months", "select sD3 from code_boy_w_h_060m where mon = 36", "20.7000");
+    row("WHO girls' median head circumference at birth", "select M from code_girl_header where mon = 0",
+        "33.9000");
+    row("WHO boys' weight-for-height median at 101.5 cm",
+        "select M from code_height_weight_boy_map where Height = 101.5", "15.8000");
+    row("WHO girls' weight-for-length -1 SD at 55 cm",
+        "select sdl1 from code_height_weight_girl_map where Height = 55", "4.2000");
+    row("boys' overweight limit at 101.5 cm: 110 % of the median",
+        "select sd1 from code_boy_fat where H = 101.5", "17.3800");
+    row("boys' severe obesity limit at 101.5 cm: 150 %", "select sd5 from code_boy_fat where H = 101.5",
+        "23.7000");
+    row("DRIs 2023 energy of a 3-year-old girl", "select ENGK from dris_v2 where sid = 2023030", "1150.0000");
+    row("DRIs 2023 energy of a 6-year-old boy, activity level II",
+        "select ENGK from dris_v2 where sid = 2023061", "1600.0000");
+    row("DRIs 2023 protein of a 4-year-old boy", "select PR from dris_v2 where sid = 2023041", "30.0000");
+    row("DRIs 2023 calcium of a 7-year-old boy", "select CA from dris_v2 where sid = 2023071", "800.0000");
+    row("DRIs 2023 iron of a 12-year-old girl", "select Fe from dris_v2 where sid = 2023120", "18.0000");
+    row("fat of a 4-year-old girl: 1250 kcal x 25 % / 9", "select FA_W from dris_v2 where sid = 2023040",
+        "34.7222");
+    row("fat share of a 3-year-old: the AI", "select FA_R from dris_v2 where sid = 2023031", "35.0000");
+    row("no protein share published for 1-3 years",
+        "select coalesce(st_pr_low, 'none') from dris_v2 where sid = 2023021", "none");
+    row("protein share 4-5 years", "select concat(st_pr_low, '-', st_pr_h) from dris_v2 where sid = 2023050",
+        "8.0000-20.0000");
+    row("row name", "select called from dris_v2 where sid = 2023181", "2023版18岁男");
+    row("wheat energy", "select ENERGY from food_nutr where FOODID = '011101'", "338.0000");
+    row("wheat protein", "select PROTEIN from food_nutr where FOODID = '011101'", "11.9000");
+    row("trace written as 0", "select RETINOL from food_nutr where FOODID = '011101'", "0.0000");
+    row("not measured is NULL", "select coalesce(NIACIN, 'NULL') from food_nutr where FOODID = '011102'",
+        "NULL");
+    row("iodine, B6 and folate are not in the table",
+        "select count(*) from food_nutr where I is not null or VITB6 is not null or FOLATE is not null", "0");
+    row("representative value renumbered", "select FOODNAME from food_nutr where FOODID = '102102'",
+        "全脂奶粉（代表值）");
+    row("name printed twice told apart by place", "select FOODNAME from food_nutr where FOODID = '012215'",
+        "香米（泰国）");
+    row("calcium-rich common foods", "select FOODNAME from dris_low where SNAME = '钙'",
+        "全脂奶粉、豆腐干、虾皮、奶酪、芝麻子、带鱼");
+}
+
+void TstReferenceData::published_values() {
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    Sql s = m_db->sql();
+    QCOMPARE(one(s, query).toString(), expected);
+}
+
+void TstReferenceData::food_classes_per_group_data() {
+    QTest::addColumn<int>("mincat");
+    QTest::addColumn<int>("xiancat");
+    QTest::newRow("meat: animal") << 8 << 1;
+    QTest::newRow("poultry: animal") << 9 << 1;
+    QTest::newRow("dairy: animal") << 10 << 1;
+    QTest::newRow("eggs: animal") << 11 << 1;
+    QTest::newRow("fish and shellfish: animal") << 12 << 1;
+    QTest::newRow("dried beans and bean products: bean") << 3 << 2;
+    QTest::newRow("cereals: plant") << 1 << 3;
+    QTest::newRow("tubers: plant") << 2 << 3;
+    QTest::newRow("vegetables: plant") << 4 << 3;
+    QTest::newRow("fruit: plant") << 6 << 3;
+    QTest::newRow("oils: other") << 19 << 4;
+}
+
+void TstReferenceData::food_classes_per_group() {
+    QFETCH(int, mincat);
+    QFETCH(int, xiancat);
+    Sql s = m_db->sql();
+    QVERIFY(one(s, QStringLiteral("select count(*) from food_nutr where mincat = :A"),
+                {{QStringLiteral("A"), mincat}})
+                .toInt() > 0);
+    QCOMPARE(one(s, QStringLiteral("select count(*) from food_nutr where mincat = :A and xiancat <> :B"),
+                 {{QStringLiteral("A"), mincat}, {QStringLiteral("B"), xiancat}})
+                 .toInt(),
+             0);
+    QCOMPARE(one(s, QStringLiteral("select count(*) from food_nutr where xiancat = 0")).toInt(), 0);
+}
+
+void TstReferenceData::delivered_rows_of_a_new_database() {
+    Sql s = m_db->sql();
+    QSqlQuery q = s.query(QStringLiteral(
+        "select count(*), sum(m1rate + m0rate + n1rate + n0rate + d1rate + d0rate), min(engstand), "
+        "min(default_dris), min(init_flag), min(concat(m1, m0, n1, n0, d1, d0)), min(foodkind) from "
+        "school_config"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("100.00"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("100.00"));
+    QCOMPARE(q.value(3).toInt(), 2023);
+    QCOMPARE(q.value(4).toInt(), 0);
+    QCOMPARE(q.value(5).toString(), QStringLiteral("111110"));
+    QCOMPARE(q.value(6).toString(), QStringLiteral("三餐[早午晚]二点[早午]"));
+
+    QCOMPARE(one(s, QStringLiteral(
+                        "select group_concat(c_name, '=', current_value order by c_name) from `sequence`"))
+                 .toString(),
+             QStringLiteral("food_m_a=2000")); // the other counters start at 1 on first use
+    // The delivered user logs in with the initial password the README names.
+    QCOMPARE(one(s, QStringLiteral("select concat(username, '/', loginname) from school_user")).toString(),
+             QStringLiteral("保健医生/admin"));
+    QVERIFY(check_login(s, QStringLiteral("admin"), QStringLiteral("123456")).ok);
+    QVERIFY(one(s, QStringLiteral("select count(*) from supply_cat")).toInt() > 5);
+    QVERIFY(one(s, QStringLiteral("select count(*) from help_class")).toInt() > 2);
+    QCOMPARE(one(s, QStringLiteral("select count(*) from app_db_version")).toInt(), 1);
+    QCOMPARE(one(s, QStringLiteral("select count(*) from supply_price")).toInt(), 0);
+
+    // A school standard made on this workstation gets a number above every published one.
+    QVERIFY(
+        s.run(QStringLiteral("insert into dris_v2 (called, AGE, sex, st_year) values ('2024-09-01', 4, '-', "
+                             "2023)")));
+    QVERIFY(one(s, QStringLiteral("select sid from dris_v2 where called = '2024-09-01'")).toInt() > 2023181);
+    QVERIFY(s.run(QStringLiteral("delete from dris_v2 where called = '2024-09-01'")));
+}
+
+// Loading again over a database in use restores the reference rows and leaves the school's own
+// rows, settings and counters as they are.
+void TstReferenceData::reload_keeps_the_schools_data() {
+    TestDatabase t(QStringLiteral("reload"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QString error;
+    QVERIFY2(load_reference_data(t.db(), &error), qPrintable(error));
+    Sql s = t.sql();
+    const QStringList school = {
+        QStringLiteral(
+            "update school_config set engstand = 80, m1rate = 30, m0rate = 0, school_name = '阳光幼儿园'"),
+        QStringLiteral("update `sequence` set current_value = 150 where c_name = 'allana'"),
+        QStringLiteral("delete from `sequence` where c_name = 'phy_exam'"),
+        QStringLiteral(
+            "insert into dris_v2 (called, AGE, sex, ENGK, st_year) values ('2024-09-01', 4.5, '-', 1300, "
+            "2023)"),
+        QStringLiteral("insert into food_m_a (BH, CNAME, PYM) values (2001, '番茄炒蛋', 'FQCD')"),
+        QStringLiteral("insert into food_m_b (BH, FBH, FFN, W) values (2001, '011101', '小麦', 50)"),
+        QStringLiteral("insert into supply_price (foodid, foodname, cu_price) values ('011101', '小麦', 3)"),
+        QStringLiteral("insert into child_baseinfo (BH, Cname, sex) values ('C001', '小明', '男')"),
+        QStringLiteral("delete from supply_cat where id > 3"),
+        QStringLiteral(
+            "insert into food_nutr (FOODID, FOODNAME, BIGCAT, xiancat) values ('999001', '平台食物', 1, 3)"),
+        // Reference rows the school's database has lost or changed.
+        QStringLiteral("update food_nutr set ENERGY = 1, xiancat = 4 where FOODID = '011101'"),
+        QStringLiteral("delete from code_boy_fat where H = 100"),
+        QStringLiteral("update dris_v2 set ENGK = 1 where sid = 2023030"),
+    };
+    QVERIFY(yb::test::exec_all(s, school));
+    const int standard =
+        one(s, QStringLiteral("select sid from dris_v2 where called = '2024-09-01'")).toInt();
+
+    QVERIFY2(load_reference_data(t.db(), &error), qPrintable(error));
+
+    QCOMPARE(
+        one(s, QStringLiteral("select concat(ENERGY, '/', xiancat) from food_nutr where FOODID = '011101'"))
+            .toString(),
+        QStringLiteral("338.0000/3"));
+    QCOMPARE(one(s, QStringLiteral("select count(*) from code_boy_fat where H = 100")).toInt(), 1);
+    QCOMPARE(one(s, QStringLiteral("select ENGK from dris_v2 where sid = 2023030")).toString(),
+             QStringLiteral("1150.0000"));
+
+    QCOMPARE(one(s, QStringLiteral("select concat(count(*), '/', min(engstand), '/', min(m1rate), '/', "
+                                   "min(school_name)) from school_config"))
+                 .toString(),
+             QStringLiteral("1/80.00/30.00/阳光幼儿园"));
+    QCOMPARE(one(s, QStringLiteral("select current_value from `sequence` where c_name = 'allana'")).toInt(),
+             150);
+    QCOMPARE(one(s, QStringLiteral("select count(*) from `sequence` where c_name = 'phy_exam'")).toInt(), 0);
+    QCOMPARE(one(s, QStringLiteral("select concat(sid, '/', ENGK) from dris_v2 where called = '2024-09-01'"))
+                 .toString(),
+             QStringLiteral("%1/1300.0000").arg(standard));
+    QCOMPARE(one(s, QStringLiteral("select count(*) from food_m_b where BH = 2001")).toInt(), 1);
+    QCOMPARE(one(s, QStringLiteral("select cu_price from supply_price where foodid = '011101'")).toString(),
+             QStringLiteral("3.0000"));
+    QCOMPARE(one(s, QStringLiteral("select count(*) from child_baseinfo")).toInt(), 1);
+    QCOMPARE(one(s, QStringLiteral("select count(*) from supply_cat")).toInt(), 3);
+    QCOMPARE(one(s, QStringLiteral("select xiancat from food_nutr where FOODID = '999001'")).toInt(), 3);
+}
+
+// One transaction: a statement failing half-way leaves the database as it was.
+void TstReferenceData::failed_load_changes_nothing() {
+    TestDatabase t(QStringLiteral("refail"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Sql s = t.sql();
+    QVERIFY(s.run(QStringLiteral("alter table food_nutr drop column SPELL")));
+    QString error;
+    QVERIFY(!load_reference_data(t.db(), &error));
+    QVERIFY2(error.contains(QLatin1String("food_nutr")), qPrintable(error));
+    QCOMPARE(one(s, QStringLiteral("select count(*) from food_cat_big")).toInt(), 0);
+    QCOMPARE(one(s, QStringLiteral("select count(*) from school_config")).toInt(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstReferenceData)
+#include "tst_reference_data.moc"

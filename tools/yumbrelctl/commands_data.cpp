@@ -1,0 +1,42 @@
+#include "ctl.h"
+#include "dm.h"
+#include "reference_data.h"
+
+#include <QSqlQuery>
+
+namespace yb {
+
+namespace {
+
+// Loads the shipped reference data into the home's database and prints each table's rows.
+int data_load(Ctl& c) {
+    TDM1* dm = c.session();
+    if (!dm)
+        return 1;
+    QString error;
+    if (!load_reference_data(dm->conn(), &error))
+        return c.fail(QStringLiteral("基础数据装载失败: ") + error);
+    QSqlQuery q(dm->conn());
+    for (const ReferenceTable& t : reference_tables()) {
+        q.exec(QStringLiteral("select count(*) from `%1`").arg(t.name));
+        c.out() << t.name << ": " << t.rows << " shipped, " << (q.next() ? q.value(0).toLongLong() : 0)
+                << " in the database" << Qt::endl;
+    }
+    c.out() << "reference data loaded" << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+QList<CtlCommand> data_commands() {
+    return {
+        {QStringLiteral("data load"), QStringLiteral("data load"),
+         [](Ctl& c, const QStringList& a) {
+             return a.isEmpty() ? data_load(c) : c.usage(QStringLiteral("data load"));
+         }},
+    };
+}
+
+YB_CTL_COMMANDS(data_commands);
+
+} // namespace yb
