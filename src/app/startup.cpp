@@ -72,6 +72,8 @@ bool start_session(TDM1& dm, QString* message) {
     };
     if (!dm.show_message)
         dm.show_message = [](const QString& text) { prompt().message(text); };
+    if (!dm.probe_service)
+        dm.probe_service = [](TDM1& d) { return yb::probe_service(d); };
     if (!dm.open_session(message))
         return false;
     dm.refresh_session_settings();

@@ -1,0 +1,536 @@
+#include "service_double.h"
+
+#include "settings.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringEncoder>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace yb {
+
+namespace {
+
+using Tags = QList<std::pair<QString, QString>>;
+
+// Where each action is answered; the service answers requests of the wrong endpoint with 404.
+const QHash<QString, QString>& action_paths() {
+    static const QHash<QString, QString> paths = {
+        {QStringLiteral("login_out"), QStringLiteral("food_service/school/appreg.php")},
+        {QStringLiteral("school_baseinfo_update"), QStringLiteral("food_service/school/appreg.php")},
+        {QStringLiteral("upload_fulldata"), QStringLiteral("food_service/upload_fulldata.php")},
+        {QStringLiteral("upload_info_paper"), QStringLiteral("food_service/food_paper_man.php")},
+        {QStringLiteral("upload_food_info"), QStringLiteral("food_service/food_paper_man.php")},
+        {QStringLiteral("delete_info"), QStringLiteral("food_service/food_paper_man.php")},
+        {QStringLiteral("getlist_info"), QStringLiteral("food_service/food_paper_man.php")},
+        {QStringLiteral("get_food_list"), QStringLiteral("food_service/food_paper_man.php")},
+        {QStringLiteral("upload_food_cat_delete_batch"), QStringLiteral("food_service/food_paper_man.php")},
+        {QStringLiteral("download_paper_all"), QStringLiteral("food_service/food_paper_man.php")},
+        {QStringLiteral("upload_info"), QStringLiteral("food_service/upload_report.php")},
+        {QStringLiteral("query_max_upload_food_paper"), QStringLiteral("food_service/school/cust_price.php")},
+        {QStringLiteral("upload_food_paper"), QStringLiteral("food_service/school/cust_price.php")},
+        {QStringLiteral("upload_last_price"), QStringLiteral("food_service/school/cust_price.php")},
+        {QStringLiteral("get_last_code"), QStringLiteral("food_service/school/city_code.php")},
+        {QStringLiteral("food_event_report"), QStringLiteral("food_service/food_event/report_event.php")},
+        {QStringLiteral("query_new_doctor"), QStringLiteral("food_service/school/action.php")},
+        {QStringLiteral("apply_new_doctor"), QStringLiteral("food_service/school/action.php")},
+        {QStringLiteral("delete_tmp_upload_files"), QStringLiteral("food_service/school/action.php")},
+        {QStringLiteral("notice"), QStringLiteral("food_service/school/notice.php")},
+        {QStringLiteral("select"), QStringLiteral("food_service/tbljson.php")},
+    };
+    return paths;
+}
+
+// The pages answered to a GET, by path.
+const QHash<QString, QString>& page_keys() {
+    static const QHash<QString, QString> keys = {
+        {QStringLiteral("food_service/gettoken.php"), QStringLiteral("gettoken")},
+        {QStringLiteral("food_service/time.php"), QStringLiteral("time")},
+        {QStringLiteral("food_service/help_show.php"), QStringLiteral("help_show")},
+        {QStringLiteral("food_service/edit/index.php"), QStringLiteral("edit")},
+    };
+    return keys;
+}
+
+// The answers the service writes in its own code page rather than in UTF-8.
+bool answers_in_gbk(const QString& key) {
+    return key == QLatin1String("query_new_doctor") || key == QLatin1String("apply_new_doctor") ||
+           key == QLatin1String("delete_tmp_upload_files") ||
+           key == QLatin1String("query_max_upload_food_paper");
+}
+
+// The canned tags of an action's answer; some echo what the request sent.
+Tags canned_tags(const QString& key, const ServiceDouble::Request& r, int serial) {
+    const QString code = QStringLiteral("code");
+    const QString zero = QStringLiteral("0");
+    if (key == QLatin1String("school_baseinfo_update"))
+        return {{code, zero},
+                {QStringLiteral("unitid"), r.field(QStringLiteral("unitid"))},
+                {QStringLiteral("unitname"), r.field(QStringLiteral("unitname"))}};
+    if (key == QLatin1String("getlist_info"))
+        return {{code, zero},
+                {QStringLiteral("msg"), {}},
+                {QStringLiteral("paper_modal_list"), QStringLiteral("[]")}};
+    if (key == QLatin1String("get_food_list"))
+        return {{code, zero},
+                {QStringLiteral("msg"), {}},
+                {QStringLiteral("foods"), QStringLiteral("[]")},
+                {QStringLiteral("food_cat"), QStringLiteral("[]")}};
+    if (key == QLatin1String("download_paper_all"))
+        return {{QStringLiteral("paper_modal_list"), QStringLiteral("[]")},
+                {QStringLiteral("version"), QStringLiteral("20251009")}};
+    if (key == QLatin1String("query_max_upload_food_paper"))
+        return {{QStringLiteral("last_sid"), zero}};
+    if (key == QLatin1String("upload_last_price") || key == QLatin1String("get_last_code"))
+        return {{code, zero}, {QStringLiteral("msg"), {}}};
+    if (key == QLatin1String("query_new_doctor"))
+        return {{QStringLiteral("CODE"), zero},
+                {QStringLiteral("state"), QStringLiteral("申请")},
+                {QStringLiteral("msg"), {}},
+                {QStringLiteral("sdate"), {}},
+                {QStringLiteral("serv_id"), r.field(QStringLiteral("serv_id"))}};
+    if (key == QLatin1String("apply_new_doctor"))
+        return {{QStringLiteral("CODE"), zero},
+                {QStringLiteral("MSG"), {}},
+                {QStringLiteral("id"), QString::number(serial)}};
+    if (key == QLatin1String("delete_tmp_upload_files"))
+        return {{QStringLiteral("CODE"), zero}};
+    return {{code, zero}};
+}
+
+QByteArray gbk(const QString& text) {
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+// The table a select reads and its "field = 'value'" conditions.
+struct Select {
+    QString table;
+    QList<std::pair<QString, QString>> conditions;
+};
+
+Select parse_select(const QString& sql) {
+    Select s;
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+`?(\\w+)`?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression condition(
+        QStringLiteral("\\band\\s+(\\w+)\\s*=\\s*'((?:[^'\\\\]|\\\\.)*)'"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = from.match(sql);
+    if (m.hasMatch())
+        s.table = m.captured(1);
+    auto it = condition.globalMatch(sql);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch c = it.next();
+        QString value = c.captured(2);
+        value.replace(QRegularExpression(QStringLiteral("\\\\(.)")), QStringLiteral("\\1"));
+        s.conditions.append({c.captured(1), value});
+    }
+    return s;
+}
+
+} // namespace
+
+struct ServiceDouble::Impl {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    qint64 offset = 0;
+
+    mutable std::mutex lock;
+    std::condition_variable wake;
+    bool stopping = false;
+    int hang_limit_ms = 30000;
+    QList<Request> requests;
+    std::function<void(const Request&)> observer;
+    qint64 next_token = 1000;
+    QSet<qint64> issued; ///< tokens handed out and not yet used
+    QSet<qint64> all_issued;
+    int serial = 0;
+    QHash<QString, Tags> tags;
+    QHash<QString, QByteArray> answers;
+    QJsonArray notices;
+    QHash<QString, QJsonArray> tables;
+    QList<QByteArray> cookies;
+    QHash<QString, Failure> failures;
+
+    Failure failure_for(const QString& key) const {
+        if (failures.contains(key))
+            return failures.value(key);
+        return failures.value(QStringLiteral("*"), Failure::none);
+    }
+
+    // Waits for the hang limit or the double's stop.
+    void hang() {
+        std::unique_lock guard(lock);
+        wake.wait_for(guard, std::chrono::milliseconds(hang_limit_ms), [this] { return stopping; });
+    }
+
+    void record(Request r) {
+        std::function<void(const Request&)> notify;
+        {
+            const std::lock_guard guard(lock);
+            requests.append(r);
+            notify = observer;
+        }
+        if (notify)
+            notify(r);
+    }
+
+    // The bare JSON answers: the notices, or one page of a remote table with its total.
+    QByteArray json_answer(const Request& r, Failure failure, httplib::Response& res, int* status) const {
+        if (r.token_valid == false) {
+            *status = 403;
+            return "token error";
+        }
+        if (failure == Failure::wrong_code)
+            return R"({"error":1})";
+        if (r.key == QLatin1String("notice"))
+            return QJsonDocument(notices).toJson(QJsonDocument::Compact);
+        const Select s = parse_select(r.field(QStringLiteral("sql")));
+        QJsonArray rows;
+        for (const QJsonValue& row : tables.value(s.table)) {
+            bool match = true;
+            for (const auto& [field, value] : s.conditions)
+                match = match && row.toObject().value(field).toVariant().toString() == value;
+            if (match)
+                rows.append(row);
+        }
+        const int size = std::max(1, r.field(QStringLiteral("pagenums")).toInt());
+        const int page = std::max(1, r.field(QStringLiteral("pageno")).toInt());
+        QJsonArray slice;
+        for (qsizetype i = qsizetype(page - 1) * size; i < rows.size() && i < qsizetype(page) * size; ++i)
+            slice.append(rows[i]);
+        res.set_header("total_record", std::to_string(rows.size()));
+        return QJsonDocument(slice).toJson(QJsonDocument::Compact);
+    }
+
+    // The tagged answer: the canned tags with the configured ones over them, one per line.
+    QString tagged_answer(const Request& r, Failure failure, int serial) const {
+        Tags answer = canned_tags(r.key, r, serial);
+        for (const auto& [tag, value] : tags.value(r.key)) {
+            const auto it =
+                std::find_if(answer.begin(), answer.end(), [&](const auto& t) { return t.first == tag; });
+            if (it != answer.end())
+                it->second = value;
+            else
+                answer.append({tag, value});
+        }
+        if (r.token_valid == false)
+            answer = {{QStringLiteral("code"), QStringLiteral("-1")},
+                      {QStringLiteral("msg"), QStringLiteral("token error")}};
+        QString text;
+        for (auto& [tag, value] : answer) {
+            if (failure == Failure::wrong_code &&
+                tag.compare(QLatin1String("code"), Qt::CaseInsensitive) == 0)
+                value = QStringLiteral("1");
+            text += QLatin1Char('<') + tag + QLatin1Char('>') + value;
+            if (failure != Failure::no_closing_tag)
+                text += QStringLiteral("</") + tag + QLatin1Char('>');
+            text += QLatin1Char('\n');
+        }
+        return text;
+    }
+
+    void on_get(const httplib::Request& req, httplib::Response& res) {
+        Request r;
+        r.method = QStringLiteral("GET");
+        r.path = QString::fromStdString(req.path).mid(1);
+        for (const auto& [k, v] : req.headers)
+            r.headers.append({QByteArray::fromStdString(k), QByteArray::fromStdString(v)});
+        r.key = page_keys().value(r.path);
+
+        Failure failure;
+        QByteArray body;
+        {
+            const std::lock_guard guard(lock);
+            failure = failure_for(r.key);
+            if (r.key == QLatin1String("gettoken")) {
+                if (failure == Failure::not_integer) {
+                    body = "token?";
+                } else {
+                    const qint64 token = next_token++;
+                    issued.insert(token);
+                    all_issued.insert(token);
+                    body = QByteArray::number(token);
+                }
+            } else if (r.key == QLatin1String("time")) {
+                body = "2025-01-01 08:00:00";
+            } else if (!r.key.isEmpty()) {
+                body = "<html><body>" + r.key.toUtf8() + "</body></html>";
+            }
+            if (answers.contains(r.key))
+                body = answers.value(r.key);
+            for (const QByteArray& c : std::as_const(cookies))
+                res.set_header("Set-Cookie", c.toStdString());
+        }
+        if (failure == Failure::hang)
+            hang();
+        if (r.key.isEmpty()) {
+            res.status = 404;
+        } else if (failure == Failure::status_500) {
+            res.status = 500;
+            res.set_content("Internal Server Error", "text/plain");
+        } else {
+            res.status = failure == Failure::status_302 ? 302 : 200;
+            res.set_content(body.toStdString(), "text/html; charset=utf-8");
+        }
+        record(r);
+    }
+
+    void on_post(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        Request r;
+        r.method = QStringLiteral("POST");
+        r.path = QString::fromStdString(req.path).mid(1);
+        for (const auto& [k, v] : req.headers)
+            r.headers.append({QByteArray::fromStdString(k), QByteArray::fromStdString(v)});
+        r.content_type = QByteArray::fromStdString(req.get_header_value("Content-Type"));
+        if (req.is_multipart_form_data()) {
+            reader(
+                [&](const httplib::MultipartFormData& f) {
+                    Part p;
+                    p.name = QString::fromStdString(f.name);
+                    p.file_name = QString::fromStdString(f.filename);
+                    p.content_type = QByteArray::fromStdString(f.content_type);
+                    r.parts.append(p);
+                    return true;
+                },
+                [&](const char* data, size_t size) {
+                    r.parts.last().content.append(data, qsizetype(size));
+                    return true;
+                });
+        } else {
+            reader([&](const char* data, size_t size) {
+                r.body.append(data, qsizetype(size));
+                return true;
+            });
+        }
+
+        const QString action = r.field(QStringLiteral("action"));
+        r.key = r.path == QLatin1String("food_service/school/notice.php") ? QStringLiteral("notice") : action;
+        if (action_paths().value(r.key) != r.path ||
+            (r.key == QLatin1String("notice") && action != QLatin1String("apply_new_doctor"))) {
+            record(r);
+            res.status = 404;
+            return;
+        }
+
+        Failure failure;
+        int status = 200;
+        QByteArray body;
+        const char* content_type = "text/html; charset=utf-8";
+        {
+            const std::lock_guard guard(lock);
+            failure = failure_for(r.key);
+            if (r.has_field(QStringLiteral("token"))) {
+                bool number = false;
+                const qint64 token = r.field(QStringLiteral("token")).toLongLong(&number) - offset;
+                // Tokens are one-time, except the one a remote table view keeps for its window.
+                const bool view = r.key == QLatin1String("select");
+                r.token_valid = number && (view ? all_issued.contains(token) : issued.remove(token));
+            }
+            const int this_serial = ++serial;
+            if (r.key == QLatin1String("notice") || r.key == QLatin1String("select")) {
+                content_type = "application/json; charset=utf-8";
+                body = json_answer(r, failure, res, &status);
+            } else {
+                const QString text = tagged_answer(r, failure, this_serial);
+                body = answers_in_gbk(r.key) ? gbk(text) : text.toUtf8();
+                if (answers_in_gbk(r.key))
+                    content_type = "text/html";
+            }
+            if (answers.contains(r.key))
+                body = answers.value(r.key);
+            for (const QByteArray& c : std::as_const(cookies))
+                res.set_header("Set-Cookie", c.toStdString());
+        }
+        if (failure == Failure::hang)
+            hang();
+        if (failure == Failure::status_500) {
+            status = 500;
+            body = "Internal Server Error";
+            content_type = "text/plain";
+        } else if (failure == Failure::status_302) {
+            status = 302;
+        }
+        res.status = status;
+        res.set_content(body.toStdString(), content_type);
+        record(r);
+    }
+};
+
+QByteArray ServiceDouble::Request::header(const QByteArray& name) const {
+    for (const auto& [k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+QString ServiceDouble::Request::field(const QString& name) const {
+    for (const Part& p : parts)
+        if (!p.is_file() && p.name == name)
+            return p.text();
+    return {};
+}
+
+bool ServiceDouble::Request::has_field(const QString& name) const {
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](const Part& p) { return !p.is_file() && p.name == name; });
+}
+
+QStringList ServiceDouble::Request::part_names() const {
+    QStringList names;
+    for (const Part& p : parts)
+        names << p.name;
+    return names;
+}
+
+QList<ServiceDouble::Part> ServiceDouble::Request::files(const QString& name) const {
+    QList<Part> out;
+    for (const Part& p : parts)
+        if (p.is_file() && p.name == name)
+            out << p;
+    return out;
+}
+
+qint64 ServiceDouble::default_token_offset() {
+    return QByteArray(setting::service_token_offset.fallback).toLongLong();
+}
+
+ServiceDouble::ServiceDouble(qint64 token_offset)
+    : d(std::make_unique<Impl>())
+    , m_token_offset(token_offset) {
+    d->offset = token_offset;
+    d->server.Get(R"(/.*)",
+                  [this](const httplib::Request& req, httplib::Response& res) { d->on_get(req, res); });
+    d->server.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res,
+                                    const httplib::ContentReader& reader) { d->on_post(req, res, reader); });
+}
+
+ServiceDouble::~ServiceDouble() {
+    stop();
+}
+
+bool ServiceDouble::start(QString* error, int port) {
+    if (d->thread.joinable())
+        return true;
+    if (port > 0)
+        d->port = d->server.bind_to_port("127.0.0.1", port) ? port : -1;
+    else
+        d->port = d->server.bind_to_any_port("127.0.0.1");
+    if (d->port <= 0) {
+        if (error)
+            *error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port);
+        return false;
+    }
+    {
+        const std::lock_guard guard(d->lock);
+        d->stopping = false;
+    }
+    // The socket already listens; connections wait in its queue until the loop runs.
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    // stop() only reaches a server whose loop runs.
+    while (!d->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void ServiceDouble::stop() {
+    {
+        const std::lock_guard guard(d->lock);
+        d->stopping = true;
+    }
+    d->wake.notify_all();
+    if (d->thread.joinable()) {
+        d->server.stop();
+        d->thread.join();
+    }
+}
+
+int ServiceDouble::port() const {
+    return d->port;
+}
+
+QString ServiceDouble::base_url() const {
+    return QStringLiteral("http://127.0.0.1:%1/").arg(d->port);
+}
+
+QList<ServiceDouble::Request> ServiceDouble::requests() const {
+    const std::lock_guard guard(d->lock);
+    return d->requests;
+}
+
+QList<ServiceDouble::Request> ServiceDouble::requests(const QString& key) const {
+    const std::lock_guard guard(d->lock);
+    QList<Request> out;
+    for (const Request& r : d->requests)
+        if (r.key == key)
+            out << r;
+    return out;
+}
+
+void ServiceDouble::clear_requests() {
+    const std::lock_guard guard(d->lock);
+    d->requests.clear();
+}
+
+void ServiceDouble::set_observer(std::function<void(const Request&)> observer) {
+    const std::lock_guard guard(d->lock);
+    d->observer = std::move(observer);
+}
+
+void ServiceDouble::set_next_token(qint64 token) {
+    const std::lock_guard guard(d->lock);
+    d->next_token = token;
+}
+
+void ServiceDouble::set_tag(const QString& key, const QString& tag, const QString& value) {
+    const std::lock_guard guard(d->lock);
+    Tags& tags = d->tags[key];
+    const auto it = std::find_if(tags.begin(), tags.end(), [&](const auto& t) { return t.first == tag; });
+    if (it != tags.end())
+        it->second = value;
+    else
+        tags.append({tag, value});
+}
+
+void ServiceDouble::set_answer(const QString& key, const QByteArray& body) {
+    const std::lock_guard guard(d->lock);
+    d->answers.insert(key, body);
+}
+
+void ServiceDouble::set_notices(const QJsonArray& notices) {
+    const std::lock_guard guard(d->lock);
+    d->notices = notices;
+}
+
+void ServiceDouble::set_table(const QString& table, const QJsonArray& rows) {
+    const std::lock_guard guard(d->lock);
+    d->tables.insert(table, rows);
+}
+
+void ServiceDouble::set_cookie(const QByteArray& cookie) {
+    const std::lock_guard guard(d->lock);
+    d->cookies.append(cookie);
+}
+
+void ServiceDouble::set_failure(const QString& key, Failure failure) {
+    const std::lock_guard guard(d->lock);
+    d->failures.insert(key, failure);
+}
+
+void ServiceDouble::set_hang_limit_ms(int ms) {
+    const std::lock_guard guard(d->lock);
+    d->hang_limit_ms = ms;
+}
+
+} // namespace yb
