@@ -43,7 +43,8 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows, 
 /// The day comparison of the planner: the scaled standard ("设定") and the day's totals
 /// ("当前") for one weekday, 2 decimals (shares 1 decimal of a percent).
 struct DayComparison {
-    static constexpr int k_values = 13; ///< energy, protein, fat, carbohydrate, VA, VB1, VB2, VC, VE, Ca, Fe, Zn, Se
+    static constexpr int k_values =
+        13; ///< energy, protein, fat, carbohydrate, VA, VB1, VB2, VC, VE, Ca, Fe, Zn, Se
     bool has_standard = false;
     std::array<QString, k_values> standard;
     std::array<QString, k_values> current;

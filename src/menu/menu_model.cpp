@@ -10,52 +10,48 @@ namespace yb {
 
 namespace {
 
-void run_for(Sql& sql, std::initializer_list<const char*> statements, int sid)
-{
+void run_for(Sql& sql, std::initializer_list<const char*> statements, int sid) {
     for (const char* s : statements)
         sql.run(QString::fromUtf8(s), {{QStringLiteral("A"), sid}});
 }
 
 } // namespace
 
-void delete_menu(Sql& sql, int sid)
-{
+void delete_menu(Sql& sql, int sid) {
     run_for(sql,
             {" delete from food_cookbook_main where sid=:A", " delete from food_cookbook_a where sid=:A",
              " delete from food_cookbook_b where sid=:A", " delete from food_cookbook_dris where sid=:A"},
             sid);
 }
 
-void delete_template(Sql& sql, int sid)
-{
+void delete_template(Sql& sql, int sid) {
     run_for(sql,
-            {" delete from public_food_cookbook_main where sid=:A", " delete from public_food_cookbook_a where sid=:A",
-             " delete from public_food_cookbook_b where sid=:A", " delete from public_food_cookbook_dris where sid=:A"},
+            {" delete from public_food_cookbook_main where sid=:A",
+             " delete from public_food_cookbook_a where sid=:A",
+             " delete from public_food_cookbook_b where sid=:A",
+             " delete from public_food_cookbook_dris where sid=:A"},
             sid);
 }
 
-void purge_orphan_menu_dishes(Sql& sql)
-{
+void purge_orphan_menu_dishes(Sql& sql) {
     sql.run(QStringLiteral(" delete b from food_cookbook_b b "
                            " WHERE NOT EXISTS ( "
                            " select 1  from food_cookbook_a  a where  a.bh=b.bh and  a.sid=b.sid )"));
 }
 
-void purge_orphan_template_dishes(Sql& sql)
-{
+void purge_orphan_template_dishes(Sql& sql) {
     sql.run(QStringLiteral(" delete b  from public_food_cookbook_b b"
                            " WHERE NOT EXISTS ( "
                            " select 1 from  public_food_cookbook_a  a where a.bh=b.bh  and  a.sid=b.sid )"));
 }
 
-bool menu_exists_for(Sql& sql, const QDate& monday)
-{
-    QSqlQuery q = sql.query(QStringLiteral("select * from  food_cookbook_main where sdate=:A"), {{QStringLiteral("A"), monday}});
+bool menu_exists_for(Sql& sql, const QDate& monday) {
+    QSqlQuery q = sql.query(QStringLiteral("select * from  food_cookbook_main where sdate=:A"),
+                            {{QStringLiteral("A"), monday}});
     return sql.ok() && q.next();
 }
 
-int create_menu(TDM1& dm, const NewMenu& m, QString* error)
-{
+int create_menu(TDM1& dm, const NewMenu& m, QString* error) {
     Sql sql = dm.sql();
     auto failed = [&] {
         *error = QStringLiteral("发生错误:") + sql.error();
@@ -73,8 +69,9 @@ int create_menu(TDM1& dm, const NewMenu& m, QString* error)
     }
     const bool copy = m.source_sid > 0;
     const QString source = !copy ? QStringLiteral(" select * from school_config ")
-                           : m.source_is_template ? QStringLiteral(" select * from public_food_cookbook_main where sid=:A")
-                                                  : QStringLiteral(" select * from food_cookbook_main where sid=:A");
+                           : m.source_is_template
+                               ? QStringLiteral(" select * from public_food_cookbook_main where sid=:A")
+                               : QStringLiteral(" select * from food_cookbook_main where sid=:A");
     QSqlQuery q = copy ? sql.query(source, {{QStringLiteral("A"), m.source_sid}}) : sql.query(source);
     if (!sql.ok())
         return failed();
@@ -87,11 +84,12 @@ int create_menu(TDM1& dm, const NewMenu& m, QString* error)
     // The source's rates may be decimals (the school settings); the menu keeps whole percent.
     auto whole = [&](const char* column) { return qRound(src.value(QLatin1String(column)).toDouble()); };
     const bool ok = sql.run(
-        QStringLiteral("insert into food_cookbook_main (sid, name, DRIS, sdate, enddate, isused, isok, isupload, maker,"
-                       " lastdate, foodkind, fr23, fr3, m1rate, m0rate, n1rate, n0rate, d1rate, d0rate, m1, m0, n1, n0,"
-                       " d1, d0, engstand) values (:sid, :name, :dris, :sdate, :sdate, '否', '否', 0, :maker, :now,"
-                       " :foodkind, :fr23, :fr3, :m1rate, :m0rate, :n1rate, :n0rate, :d1rate, :d0rate, :m1, :m0, :n1,"
-                       " :n0, :d1, :d0, :engstand)"),
+        QStringLiteral(
+            "insert into food_cookbook_main (sid, name, DRIS, sdate, enddate, isused, isok, isupload, maker,"
+            " lastdate, foodkind, fr23, fr3, m1rate, m0rate, n1rate, n0rate, d1rate, d0rate, m1, m0, n1, n0,"
+            " d1, d0, engstand) values (:sid, :name, :dris, :sdate, :sdate, '否', '否', 0, :maker, :now,"
+            " :foodkind, :fr23, :fr3, :m1rate, :m0rate, :n1rate, :n0rate, :d1rate, :d0rate, :m1, :m0, :n1,"
+            " :n0, :d1, :d0, :engstand)"),
         {{QStringLiteral("sid"), sid},
          {QStringLiteral("name"), m.name},
          {QStringLiteral("dris"), m.dris},
@@ -117,16 +115,21 @@ int create_menu(TDM1& dm, const NewMenu& m, QString* error)
     if (!ok)
         return failed();
     if (copy) {
-        const QString a = m.source_is_template ? QStringLiteral("public_food_cookbook_a") : QStringLiteral("food_cookbook_a");
-        const QString b = m.source_is_template ? QStringLiteral("public_food_cookbook_b") : QStringLiteral("food_cookbook_b");
-        const Binds binds{{QStringLiteral("A"), sid}, {QStringLiteral("B"), m.monday}, {QStringLiteral("C"), m.source_sid}};
+        const QString a = m.source_is_template ? QStringLiteral("public_food_cookbook_a")
+                                               : QStringLiteral("food_cookbook_a");
+        const QString b = m.source_is_template ? QStringLiteral("public_food_cookbook_b")
+                                               : QStringLiteral("food_cookbook_b");
+        const Binds binds{
+            {QStringLiteral("A"), sid}, {QStringLiteral("B"), m.monday}, {QStringLiteral("C"), m.source_sid}};
         if (!sql.run(QStringLiteral(" insert into food_cookbook_a (sid,BH,CAT,CNAME,`WEEKDAY`,SDATE)"
                                     " (select :A, BH ,CAT , CNAME, WEEKDAY,:B from ") +
                          a + QStringLiteral(" where sid=:C )  "),
                      binds) ||
-            !sql.run(QStringLiteral("insert into food_cookbook_b (sid,BH ,FBH, FFN, W) (select :A,BH ,FBH, FFN, W  from ") + b +
-                         QStringLiteral(" where sid=:C )"),
-                     {{QStringLiteral("A"), sid}, {QStringLiteral("C"), m.source_sid}}))
+            !sql.run(
+                QStringLiteral(
+                    "insert into food_cookbook_b (sid,BH ,FBH, FFN, W) (select :A,BH ,FBH, FFN, W  from ") +
+                    b + QStringLiteral(" where sid=:C )"),
+                {{QStringLiteral("A"), sid}, {QStringLiteral("C"), m.source_sid}}))
             return failed();
     }
     if (!sql.commit())

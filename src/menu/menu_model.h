@@ -18,10 +18,10 @@ void purge_orphan_template_dishes(Sql& sql);
 
 /// What a new menu is made from.
 struct NewMenu {
-    QString name;       ///< description "说明"
-    QString dris;       ///< reference row name
+    QString name; ///< description "说明"
+    QString dris; ///< reference row name
     QDate monday;
-    int source_sid = 0;         ///< a menu or template to copy, 0 for none
+    int source_sid = 0; ///< a menu or template to copy, 0 for none
     bool source_is_template = false;
 };
 

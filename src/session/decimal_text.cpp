@@ -89,8 +89,7 @@ DecimalText DecimalText::operator-(const DecimalText& o) const {
     return d;
 }
 
-DecimalText DecimalText::divided_by(qint64 n) const
-{
+DecimalText DecimalText::divided_by(qint64 n) const {
     DecimalText d;
     d.m_units = n == 0 ? 0 : m_units / n;
     return d;

@@ -11,8 +11,7 @@ using yb::test::TestDatabase;
 
 namespace {
 
-bool fixture(Sql& s)
-{
+bool fixture(Sql& s) {
     QStringList placements, ingredients;
     for (int day = 1; day <= 5; ++day) {
         placements << QStringLiteral("(1, %1, '早餐', '米饭', %2)").arg(day * 10).arg(day)
@@ -22,19 +21,27 @@ bool fixture(Sql& s)
     }
     ingredients << QStringLiteral("(1, 11, '022222', '饮用水', 200)");
     return test::exec_all(
-        s, {QStringLiteral("insert into food_nutr (FOODID, FOODNAME, FOODISH, ENERGY, ENERGY_KJ, PROTEIN, FAT, CARBOHYDRA, xiancat)"
-                           " values ('011111', '稻米', 80, 400, 1674, 10, 1, 80, 3), ('022222', '饮用水', 100, 0, 0, 0, 0, 0, 4)"),
-            QStringLiteral("insert into food_cookbook_main (sid, name, DRIS, fr23, fr3, m1rate, m0rate, n1rate, n0rate, d1rate,"
-                           " d0rate, m1, n1, engstand) values (1, '测试', '标准', 50, 30, 30, 0, 40, 10, 0, 0, 1, 1, 100)"),
-            QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY) values ") + placements.join(QLatin1Char(',')),
-            QStringLiteral("insert into food_cookbook_b (sid, BH, FBH, FFN, W) values ") + ingredients.join(QLatin1Char(',')),
-            QStringLiteral("insert into dris_v2 (sid, called, ENGK, PR, FA_W, CARB, VA) values (9, '标准', 400, 40, 10, 50, 100)"),
-            QStringLiteral("insert into supply_price (foodid, foodname, price, baseweight, cu_price) values ('011111', '稻米', 5, 500, 0)"),
-            QStringLiteral("insert into dris_low (SNAME, FOODNAME) values ('钙', '牛奶、豆腐')")});
+        s,
+        {QStringLiteral("insert into food_nutr (FOODID, FOODNAME, FOODISH, ENERGY, ENERGY_KJ, PROTEIN, FAT, "
+                        "CARBOHYDRA, xiancat)"
+                        " values ('011111', '稻米', 80, 400, 1674, 10, 1, 80, 3), ('022222', '饮用水', 100, "
+                        "0, 0, 0, 0, 0, 4)"),
+         QStringLiteral(
+             "insert into food_cookbook_main (sid, name, DRIS, fr23, fr3, m1rate, m0rate, n1rate, n0rate, "
+             "d1rate,"
+             " d0rate, m1, n1, engstand) values (1, '测试', '标准', 50, 30, 30, 0, 40, 10, 0, 0, 1, 1, 100)"),
+         QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY) values ") +
+             placements.join(QLatin1Char(',')),
+         QStringLiteral("insert into food_cookbook_b (sid, BH, FBH, FFN, W) values ") +
+             ingredients.join(QLatin1Char(',')),
+         QStringLiteral("insert into dris_v2 (sid, called, ENGK, PR, FA_W, CARB, VA) values (9, '标准', 400, "
+                        "40, 10, 50, 100)"),
+         QStringLiteral("insert into supply_price (foodid, foodname, price, baseweight, cu_price) values "
+                        "('011111', '稻米', 5, 500, 0)"),
+         QStringLiteral("insert into dris_low (SNAME, FOODNAME) values ('钙', '牛奶、豆腐')")});
 }
 
-Tschool_config breakfast_and_lunch()
-{
+Tschool_config breakfast_and_lunch() {
     Tschool_config c;
     c.flags = {0, 1, 1, 1, 0, 0}; // m0 m1 n0 n1 d1 d0: no supper
     return c;
@@ -53,8 +60,7 @@ private slots:
     void day_comparison_of_a_day();
 };
 
-void TstMenuEvaluation::week_rows_and_summary()
-{
+void TstMenuEvaluation::week_rows_and_summary() {
     TestDatabase t(QStringLiteral("week"));
     QVERIFY2(t.ok(), qPrintable(t.error()));
     Sql s = t.sql();
@@ -73,8 +79,8 @@ void TstMenuEvaluation::week_rows_and_summary()
     QCOMPARE(st.label, QStringLiteral("100% 标准值"));
     QCOMPARE(st.values[Z1 - 1], QStringLiteral("30.000")); // as the union of the three parts types it
     QCOMPARE(st.values[Z2 - 1], QStringLiteral("50.000"));
-    QCOMPARE(st.values[OK1 - 1], QStringLiteral("8.00")); // 40 g × (50 − 30) / 100
-    QCOMPARE(st.values[OK2 - 1], QStringLiteral("12.00")); // 40 g × 30 / 100
+    QCOMPARE(st.values[OK1 - 1], QStringLiteral("8.00"));   // 40 g × (50 − 30) / 100
+    QCOMPARE(st.values[OK2 - 1], QStringLiteral("12.00"));  // 40 g × 30 / 100
     QCOMPARE(st.values[KJ - 1], QStringLiteral("1673.60")); // 400 kcal × 4.184
     QCOMPARE(st.values[CARO - 1], QStringLiteral("0.00"));
 
@@ -83,7 +89,9 @@ void TstMenuEvaluation::week_rows_and_summary()
     QCOMPARE(week_analysis(s, 1, QStringLiteral("标准"))[4].values[EN - 1], QStringLiteral("320.00"));
 
     QVERIFY(write_menu_summary(s, 1));
-    QCOMPARE(s.value(QStringLiteral("select concat(z1,'|',z2,'|',ENGK,'|',pr) from food_cookbook_dris where sid=1")).toString(),
+    QCOMPARE(s.value(QStringLiteral(
+                         "select concat(z1,'|',z2,'|',ENGK,'|',pr) from food_cookbook_dris where sid=1"))
+                 .toString(),
              QStringLiteral("36.0000|64.0000|320.0000|8.0000")); // whole percent
     // A menu without ingredients loses its summary instead of failing.
     QVERIFY(s.run(QStringLiteral("delete from food_cookbook_a where sid=1")));
@@ -91,13 +99,13 @@ void TstMenuEvaluation::week_rows_and_summary()
     QCOMPARE(s.value(QStringLiteral("select count(*) from food_cookbook_dris")).toInt(), 0);
 }
 
-void TstMenuEvaluation::evaluation_text()
-{
+void TstMenuEvaluation::evaluation_text() {
     TestDatabase t(QStringLiteral("evaluate"));
     QVERIFY2(t.ok(), qPrintable(t.error()));
     Sql s = t.sql();
     QVERIFY(fixture(s));
-    const MenuEvaluation e = evaluate_menu(s, 1, week_analysis(s, 1, QStringLiteral("标准")), breakfast_and_lunch());
+    const MenuEvaluation e =
+        evaluate_menu(s, 1, week_analysis(s, 1, QStringLiteral("标准")), breakfast_and_lunch());
     const QStringList expected = {
         QStringLiteral("早饭能量比 36.40 超出合理范围  25.00 ~ 35.00"),
         QStringLiteral("午饭能量比 63.60 超出合理范围  45.00 ~ 55.00"),
@@ -121,11 +129,13 @@ void TstMenuEvaluation::evaluation_text()
         // 500 g net at 80 % edible is 625 g gross; 625 × 5.00 / 500 = 6.25, a fifth of it 1.25.
         QStringLiteral("食谱价格为:6.25元(按照毛重计价，且不含未进入带价范围的食材)"),
         QStringLiteral("日均价 :1.25元"),
-        QStringLiteral("该份食材前10位 ") + pad_left(QStringLiteral("成本(元)"), 31) + pad_left(QStringLiteral("净重g"), 11) +
-            pad_left(QStringLiteral("毛重g"), 10),
-        QStringLiteral(" 1.稻米") + QString(26, QLatin1Char(' ')) + QStringLiteral("      6.25元     500.0g     625.0g"),
+        QStringLiteral("该份食材前10位 ") + pad_left(QStringLiteral("成本(元)"), 31) +
+            pad_left(QStringLiteral("净重g"), 11) + pad_left(QStringLiteral("毛重g"), 10),
+        QStringLiteral(" 1.稻米") + QString(26, QLatin1Char(' ')) +
+            QStringLiteral("      6.25元     500.0g     625.0g"),
         QStringLiteral("该份尚未设定价格的食材清单:"),
-        QStringLiteral(" 1.022222 饮用水") + QString(29, QLatin1Char(' ')) + QStringLiteral("  200.0000g     200.0g"),
+        QStringLiteral(" 1.022222 饮用水") + QString(29, QLatin1Char(' ')) +
+            QStringLiteral("  200.0000g     200.0g"),
         QStringLiteral("维生素及微量元素含量较高的一些食材:"),
         QStringLiteral("钙:牛奶、豆腐"),
     };
@@ -142,14 +152,14 @@ void TstMenuEvaluation::evaluation_text()
     QVERIFY(l.lines.contains(QStringLiteral("日均价 :2元")));
 }
 
-void TstMenuEvaluation::incomplete_week()
-{
+void TstMenuEvaluation::incomplete_week() {
     TestDatabase t(QStringLiteral("incomplete"));
     QVERIFY2(t.ok(), qPrintable(t.error()));
     Sql s = t.sql();
     QVERIFY(fixture(s));
     QVERIFY(s.run(QStringLiteral("delete from food_cookbook_a where WEEKDAY=3")));
-    MenuEvaluation e = evaluate_menu(s, 1, week_analysis(s, 1, QStringLiteral("标准")), breakfast_and_lunch());
+    MenuEvaluation e =
+        evaluate_menu(s, 1, week_analysis(s, 1, QStringLiteral("标准")), breakfast_and_lunch());
     QCOMPARE(e.failures, -1);
     QCOMPARE(e.lines, (QStringList{QStringLiteral(" 遗漏了设计某天的食谱  "),
                                    QStringLiteral("******请仔细检查下并完成该周的完整食谱.******")}));
@@ -158,26 +168,40 @@ void TstMenuEvaluation::incomplete_week()
     Sql s2 = u.sql();
     QVERIFY(fixture(s2));
     QCOMPARE(week_analysis(s2, 1, QStringLiteral("没有")).size(), 6);
-    QCOMPARE(evaluate_menu(s2, 1, week_analysis(s2, 1, QStringLiteral("没有")), breakfast_and_lunch()).failures, -1);
+    QCOMPARE(
+        evaluate_menu(s2, 1, week_analysis(s2, 1, QStringLiteral("没有")), breakfast_and_lunch()).failures,
+        -1);
 }
 
-void TstMenuEvaluation::shares_and_colours_data()
-{
+void TstMenuEvaluation::shares_and_colours_data() {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("standard");
     QTest::addColumn<QString>("share");
     QTest::addColumn<int>("colour");
-    QTest::newRow("30 percent") << "300.00" << "1000.00" << "30.00" << 3;
-    QTest::newRow("90 is green") << "900" << "1000" << "90.00" << 2;
-    QTest::newRow("80 is red") << "800" << "1000" << "80.00" << 3;
-    QTest::newRow("100.01 is blue") << "1000.1" << "1000" << "100.01" << 1;
-    QTest::newRow("100 is green") << "50" << "50" << "100.00" << 2;
-    QTest::newRow("no standard") << "12" << "0" << "-" << 0;
-    QTest::newRow("empty day") << "0.00" << "1000.00" << "0.00" << 3;
+    QTest::newRow("30 percent") << "300.00"
+                                << "1000.00"
+                                << "30.00" << 3;
+    QTest::newRow("90 is green") << "900"
+                                 << "1000"
+                                 << "90.00" << 2;
+    QTest::newRow("80 is red") << "800"
+                               << "1000"
+                               << "80.00" << 3;
+    QTest::newRow("100.01 is blue") << "1000.1"
+                                    << "1000"
+                                    << "100.01" << 1;
+    QTest::newRow("100 is green") << "50"
+                                  << "50"
+                                  << "100.00" << 2;
+    QTest::newRow("no standard") << "12"
+                                 << "0"
+                                 << "-" << 0;
+    QTest::newRow("empty day") << "0.00"
+                               << "1000.00"
+                               << "0.00" << 3;
 }
 
-void TstMenuEvaluation::shares_and_colours()
-{
+void TstMenuEvaluation::shares_and_colours() {
     QFETCH(QString, current);
     QFETCH(QString, standard);
     QFETCH(QString, share);
@@ -186,8 +210,7 @@ void TstMenuEvaluation::shares_and_colours()
     QCOMPARE(share_colour(share), colour);
 }
 
-void TstMenuEvaluation::day_comparison_of_a_day()
-{
+void TstMenuEvaluation::day_comparison_of_a_day() {
     TestDatabase t(QStringLiteral("dayc"));
     QVERIFY2(t.ok(), qPrintable(t.error()));
     Sql s = t.sql();

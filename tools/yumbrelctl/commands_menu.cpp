@@ -13,8 +13,7 @@ namespace {
 
 // A row as a JSON object in column order: numbers as numbers, NULL as null, other values as
 // strings (QJsonObject would sort the keys).
-QString row_json(const QSqlRecord& r)
-{
+QString row_json(const QSqlRecord& r) {
     QStringList members;
     for (int i = 0; i < r.count(); ++i) {
         const QVariant v = r.value(i);
@@ -26,7 +25,8 @@ QString row_json(const QSqlRecord& r)
             v.toString().toDouble(&numeric);
             QString text = v.toString();
             if (!numeric) {
-                text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+                text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                    .replace(QLatin1Char('"'), QLatin1String("\\\""));
                 text = QLatin1Char('"') + text + QLatin1Char('"');
             }
             value = text;
@@ -36,10 +36,10 @@ QString row_json(const QSqlRecord& r)
     return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-bool menu_dris(Ctl& c, TDM1& dm, int sid, QString* dris)
-{
+bool menu_dris(Ctl& c, TDM1& dm, int sid, QString* dris) {
     Sql sql = dm.sql();
-    const QVariant v = sql.value(QStringLiteral("select DRIS from food_cookbook_main where sid=:A"), {{QStringLiteral("A"), sid}});
+    const QVariant v = sql.value(QStringLiteral("select DRIS from food_cookbook_main where sid=:A"),
+                                 {{QStringLiteral("A"), sid}});
     if (!sql.ok() || v.isNull()) {
         c.fail(QStringLiteral("没有编号为 %1 的食谱").arg(sid));
         return false;
@@ -48,8 +48,7 @@ bool menu_dris(Ctl& c, TDM1& dm, int sid, QString* dris)
     return true;
 }
 
-int week(Ctl& c, const QStringList& a, bool evaluate)
-{
+int week(Ctl& c, const QStringList& a, bool evaluate) {
     bool ok = false;
     const int sid = a.value(0).toInt(&ok);
     if (a.size() != 1 || !ok)
@@ -80,10 +79,10 @@ int week(Ctl& c, const QStringList& a, bool evaluate)
 
 } // namespace
 
-QList<CtlCommand> menu_commands()
-{
+QList<CtlCommand> menu_commands() {
     return {
-        {QStringLiteral("menu week"), QStringLiteral("menu week SID"), [](Ctl& c, const QStringList& a) { return week(c, a, false); }},
+        {QStringLiteral("menu week"), QStringLiteral("menu week SID"),
+         [](Ctl& c, const QStringList& a) { return week(c, a, false); }},
         {QStringLiteral("menu evaluate"), QStringLiteral("menu evaluate SID"),
          [](Ctl& c, const QStringList& a) { return week(c, a, true); }},
         {QStringLiteral("menu summary"), QStringLiteral("menu summary SID"),
@@ -99,7 +98,8 @@ QList<CtlCommand> menu_commands()
              Sql sql = dm->sql();
              if (!write_menu_summary(sql, sid))
                  return c.fail(sql.error());
-             QSqlQuery q = sql.query(QStringLiteral("select * from food_cookbook_dris where sid=:A"), {{QStringLiteral("A"), sid}});
+             QSqlQuery q = sql.query(QStringLiteral("select * from food_cookbook_dris where sid=:A"),
+                                     {{QStringLiteral("A"), sid}});
              c.out() << (sql.ok() && q.next() ? row_json(q.record()) : QStringLiteral("null")) << Qt::endl;
              return 0;
          }},
