@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dining_week.h"
+
 #include <QDate>
 #include <QString>
 
@@ -7,12 +9,6 @@
 #include <optional>
 
 namespace yb {
-
-/// The week and recording method chosen in the dining-analysis week dialog.
-struct WeekAndMethod {
-    QDate monday;
-    QString method; ///< "称重法" or "记账法"
-};
 
 /// The steps of starting a new dining record, each served by the part of the program that
 /// owns it; a step nobody serves yet leaves the flow with "此功能尚未提供".

@@ -251,7 +251,7 @@ void Tmainform::refresh_status() {
     m_dm.refresh_session_settings();
     m_panels[0]->setText(QStringLiteral("使用单位:") + m_dm.school_name);
     m_panels[1]->setText(QStringLiteral("登录用户:") + m_dm.user_name);
-    if (!m_exam_event_hidden && m_dm.user_type != QLatin1String("企业")) {
+    if (!m_exam_event_hidden && m_dm.user_type != QStringLiteral("企业")) {
         m_actions[QStringLiteral("exam_event")]->setVisible(false);
         m_exam_event_hidden = true; // not shown again before the next start
     }

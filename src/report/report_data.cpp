@@ -103,7 +103,7 @@ bool load_report_data(QSqlDatabase db, const ReportTemplate& t, const ReportPara
 QString expand_template(const QString& tmpl, const ReportData& d, const ReportRows* rows, int row, int page,
                         int pages) {
     static const QRegularExpression token(
-        QStringLiteral("\\{([A-Za-z0-9_\\.\\x{4e00}-\\x{9fff}]+)(?::(\\d+))?\\}"));
+        QStringLiteral("\\{([A-Za-z0-9_\\.\\x{4e00}-\\x{9fff}]+)(?::(\\d+|s))?\\}"));
     QString out;
     qsizetype last = 0;
     auto it = token.globalMatch(tmpl);
@@ -129,8 +129,12 @@ QString expand_template(const QString& tmpl, const ReportData& d, const ReportRo
         } else {
             value = d.param(key);
         }
-        if (!m.captured(2).isEmpty())
+        if (m.captured(2) == QLatin1String("s")) {
+            if (const auto d = DecimalText::parse(value))
+                value = d->shortest();
+        } else if (!m.captured(2).isEmpty()) {
             value = round_text(value, m.captured(2).toInt());
+        }
         out += value;
     }
     out += tmpl.mid(last);

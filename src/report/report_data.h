@@ -32,7 +32,8 @@ struct ReportData {
 bool load_report_data(QSqlDatabase db, const ReportTemplate& t, const ReportParams& params, ReportData* out,
                       QString* error);
 
-/// Expands "{q.field}", "{field}", "{field:2}" (rounded to 2 places), "{param.key}",
+/// Expands "{q.field}", "{field}", "{field:2}" (rounded to 2 places), "{field:s}" (a number in
+/// its shortest form), "{param.key}",
 /// "{page}" and "{pages}" in `tmpl`. An unqualified field is looked up in `rows` at `row`
 /// when given, else among the parameters.
 QString expand_template(const QString& tmpl, const ReportData& d, const ReportRows* rows = nullptr,

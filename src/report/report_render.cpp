@@ -348,6 +348,7 @@ private:
             return;
         }
         QStringList row_keys, row_labels, col_keys = b.column_values;
+        QStringList titles = b.column_titles;
         const bool fixed_columns = !col_keys.isEmpty();
         QHash<QString, QStringList> cells; // "row\x1fcol" -> lines
         for (int i = 0; i < r->rows.size(); ++i) {
@@ -363,6 +364,20 @@ private:
             if (!line.isEmpty())
                 cells[rk + QChar(0x1f) + ck] << line;
         }
+        if (b.skip_empty) {
+            QStringList kept, kept_titles;
+            for (int c = 0; c < col_keys.size(); ++c) {
+                bool any = false;
+                for (const QString& rk : row_keys)
+                    any = any || cells.contains(rk + QChar(0x1f) + col_keys[c]);
+                if (any) {
+                    kept << col_keys[c];
+                    kept_titles << (c < b.column_titles.size() ? b.column_titles[c] : col_keys[c]);
+                }
+            }
+            col_keys = kept;
+            titles = kept_titles;
+        }
         QList<double> widths;
         const double first_w = m_width * 0.1;
         widths << first_w;
@@ -371,7 +386,7 @@ private:
         QList<Cell> header;
         header << Cell{b.row_title, Qt::AlignHCenter};
         for (int c = 0; c < col_keys.size(); ++c)
-            header << Cell{c < b.column_titles.size() ? b.column_titles[c] : col_keys[c], Qt::AlignHCenter};
+            header << Cell{c < titles.size() ? titles[c] : col_keys[c], Qt::AlignHCenter};
         QList<QList<Cell>> body;
         QList<int> kinds;
         for (int i = 0; i < row_keys.size(); ++i) {

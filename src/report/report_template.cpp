@@ -131,6 +131,7 @@ bool read_block(QXmlStreamReader& x, ReportBlock* b) {
         b->column_values = list_attr(a, "columns");
         b->column_titles = list_attr(a, "titles");
         b->empty_text = text_attr(a, "empty");
+        b->skip_empty = bool_attr(a, "skip-empty");
         b->cell = element_text(x);
         return true;
     }

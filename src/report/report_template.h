@@ -48,6 +48,7 @@ struct ReportBlock {
     QStringList column_values; ///< fixed column order; empty: in order of appearance
     QStringList column_titles; ///< titles for column_values; defaults to the values
     QString cell;              ///< template of one line of a cell; the lines of a cell are joined
+    bool skip_empty = false;   ///< leave out fixed columns that have no lines at all
 
     // Chart.
     QString chart_type; ///< bar or pie

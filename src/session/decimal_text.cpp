@@ -89,6 +89,12 @@ DecimalText DecimalText::operator-(const DecimalText& o) const {
     return d;
 }
 
+DecimalText DecimalText::divided_by(qint64 n) const {
+    DecimalText d;
+    d.m_units = n == 0 ? 0 : m_units / n;
+    return d;
+}
+
 bool DecimalText::operator<(const DecimalText& o) const {
     return m_units < o.m_units;
 }

@@ -20,6 +20,8 @@ public:
     bool operator<(const DecimalText& o) const;
     bool operator==(const DecimalText& o) const;
     bool is_zero() const { return m_units == 0; }
+    /// Divided by a whole number (exact where the quotient has at most 18 decimals, e.g. by 5).
+    DecimalText divided_by(qint64 n) const;
 
     /// Rounded half away from zero to `places` decimals and written with exactly that many.
     QString rounded(int places) const;

@@ -75,8 +75,13 @@ bool Sql::exec(QSqlQuery& q, const QString& sql, const Binds& binds) {
     } else {
         if (!q.prepare(sql))
             return fail(q.lastError().text());
-        for (const auto& b : binds)
-            q.bindValue(QLatin1Char(':') + b.first, b.second);
+        for (const auto& b : binds) {
+            // A null QString is an empty text, not SQL NULL (which only QVariant() means): the
+            // driver would otherwise write NULL into text columns that do not allow it.
+            const bool null_text =
+                b.second.metaType().id() == QMetaType::QString && b.second.toString().isNull();
+            q.bindValue(QLatin1Char(':') + b.first, null_text ? QVariant(QStringLiteral("")) : b.second);
+        }
         ok = q.exec();
     }
     if (!ok)

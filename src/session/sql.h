@@ -10,7 +10,8 @@
 
 namespace yb {
 
-/// Named values for a statement's placeholders: {"A", value} binds ":A".
+/// Named values for a statement's placeholders: {"A", value} binds ":A". QVariant() binds
+/// NULL; a QString, even a null one, binds a text.
 using Binds = std::vector<std::pair<QString, QVariant>>;
 
 /// The placeholder names (without ':') of `sql`, in order of first use, skipping quoted text

@@ -1,5 +1,6 @@
 #include "ctl.h"
 #include "dm.h"
+#include "users.h"
 
 namespace yb {
 
@@ -16,6 +17,20 @@ QList<CtlCommand> session_commands() {
              if (n < 0)
                  return c.fail(QStringLiteral("数据库错误: ") + dm->last_error);
              c.out() << n << Qt::endl;
+             return 0;
+         }},
+        {QStringLiteral("scramble"), QStringLiteral("scramble TEXT [KEY]"),
+         [](Ctl& c, const QStringList& a) {
+             if (a.isEmpty() || a.size() > 2)
+                 return c.usage(QStringLiteral("scramble TEXT [KEY]"));
+             c.out() << scramble(a[0], a.value(1)) << Qt::endl;
+             return 0;
+         }},
+        {QStringLiteral("unscramble"), QStringLiteral("unscramble TEXT [KEY]"),
+         [](Ctl& c, const QStringList& a) {
+             if (a.isEmpty() || a.size() > 2)
+                 return c.usage(QStringLiteral("unscramble TEXT [KEY]"));
+             c.out() << unscramble(a[0], a.value(1)) << Qt::endl;
              return 0;
          }},
     };

@@ -1,0 +1,184 @@
+#include "new_menu_dialog.h"
+
+#include "clock.h"
+#include "date_edit.h"
+#include "dm.h"
+#include "input_check.h"
+#include "prompt.h"
+#include "week_choice.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace yb {
+
+Tnew_food_paper_info::Tnew_food_paper_info(TDM1& dm, int copy_source, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_copy_source(copy_source)
+    , m_source(copy_source) {
+    setObjectName(QStringLiteral("Tnew_food_paper_info"));
+    setWindowTitle(QStringLiteral("日期选择"));
+    const QDate today = clock().today();
+    m_weeks = new QComboBox(this);
+    m_weeks->setObjectName(QStringLiteral("weeks"));
+    for (const WeekChoice& w : menu_week_choices(today))
+        m_weeks->addItem(w.caption, w.monday);
+    m_start = make_date_edit(this, today);
+    m_end = make_date_edit(this, today.addDays(5));
+    m_start->setObjectName(QStringLiteral("start"));
+    m_dris = new QComboBox(this);
+    m_dris->setObjectName(QStringLiteral("dris"));
+    m_dris->setMinimumWidth(200);
+    m_school_only = new QCheckBox(QStringLiteral("在校学生"), this);
+    m_school_only->setObjectName(QStringLiteral("school_only"));
+    m_school_only->setChecked(true);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_name->setPlaceholderText(QStringLiteral("例如：秋季第一周食谱"));
+    m_source_caption = new QLabel(this);
+    m_source_number = new QLabel(this);
+    m_source_number->setObjectName(QStringLiteral("source"));
+    auto* templates = new QPushButton(QStringLiteral("模板..."), this);
+    templates->setObjectName(QStringLiteral("templates"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("计划周"), m_weeks);
+    auto* range = new QHBoxLayout;
+    range->addWidget(m_start);
+    range->addWidget(new QLabel(QStringLiteral("至"), this));
+    range->addWidget(m_end);
+    range->addStretch(1);
+    form->addRow(QStringLiteral("日期"), range);
+    auto* dris_row = new QHBoxLayout;
+    dris_row->addWidget(m_dris, 1);
+    dris_row->addWidget(m_school_only);
+    form->addRow(QStringLiteral("DRIs基准"), dris_row);
+    form->addRow(QStringLiteral("说明"), m_name);
+    auto* source_row = new QHBoxLayout;
+    source_row->addWidget(m_source_caption);
+    source_row->addWidget(m_source_number);
+    source_row->addStretch(1);
+    source_row->addWidget(templates);
+    form->addRow(QString(), source_row);
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* ok = buttons->addButton(QStringLiteral("确定(&Y)"), QDialogButtonBox::ActionRole);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    auto* cancel = buttons->addButton(QStringLiteral("取消(&C)"), QDialogButtonBox::RejectRole);
+    connect(ok, &QPushButton::clicked, this, &Tnew_food_paper_info::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(templates, &QPushButton::clicked, this, &Tnew_food_paper_info::choose_template);
+    connect(m_school_only, &QCheckBox::clicked, this, &Tnew_food_paper_info::fill_dris);
+    connect(m_weeks, &QComboBox::currentIndexChanged, this, &Tnew_food_paper_info::choose_week);
+    connect(m_start, &QDateEdit::dateChanged, this, [this] {
+        if (!m_moving)
+            QTimer::singleShot(51, this, &Tnew_food_paper_info::start_changed);
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    setMinimumWidth(520);
+}
+
+void Tnew_food_paper_info::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    fill_dris();
+    choose_week(1); // 下周
+    if (m_copy_source > 0) {
+        m_source_caption->setText(QStringLiteral("复制来自"));
+        m_source_number->setText(QString::number(m_copy_source));
+    } else {
+        m_source_caption->clear();
+        m_source_number->clear();
+    }
+}
+
+void Tnew_food_paper_info::fill_dris() {
+    m_dris->clear();
+    Sql sql = m_dm.sql();
+    QSqlQuery q =
+        sql.query(m_school_only->isChecked()
+                      ? QStringLiteral("select called from dris_v2 where sex='-' order by sid desc ")
+                      : QStringLiteral("select called from dris_v2 order by sid desc "));
+    while (sql.ok() && q.next())
+        m_dris->addItem(q.value(0).toString());
+    if (m_dris->count() > 0)
+        m_dris->setCurrentIndex(0);
+}
+
+void Tnew_food_paper_info::choose_week(int index) {
+    if (m_weeks->currentIndex() != index) {
+        m_weeks->setCurrentIndex(index); // comes back here through the signal
+        return;
+    }
+    const QDate monday = m_weeks->itemData(index).toDate();
+    const bool custom = !monday.isValid();
+    m_start->setEnabled(custom);
+    m_end->setEnabled(custom);
+    if (!custom) {
+        m_moving = true;
+        m_start->setDate(monday);
+        m_end->setDate(monday.addDays(4));
+        m_moving = false;
+    }
+}
+
+void Tnew_food_paper_info::start_changed() {
+    const QDate monday = monday_of(m_start->date());
+    m_moving = true;
+    m_start->setDate(monday);
+    m_end->setDate(monday.addDays(4));
+    m_moving = false;
+}
+
+void Tnew_food_paper_info::choose_template() {
+    if (!pick_template) {
+        prompt().message(QStringLiteral("此功能尚未提供"));
+        return;
+    }
+    const int chosen = pick_template();
+    if (chosen > 0) {
+        m_source = chosen;
+        m_source_is_template = true;
+        m_source_caption->setText(QStringLiteral("模板库:"));
+        m_source_number->setText(QString::number(chosen));
+    } else {
+        m_source = m_copy_source;
+        m_source_is_template = false;
+        m_source_number->setText(m_copy_source > 0 ? QString::number(m_copy_source) : QString());
+    }
+}
+
+void Tnew_food_paper_info::confirm() {
+    if (!check_input(m_name, 40, false, QStringLiteral("说明")))
+        return;
+    Sql sql = m_dm.sql();
+    if (menu_exists_for(sql, monday_of(m_start->date())) &&
+        !prompt().ok_cancel(QStringLiteral("已经存在此计划日期的食谱,继续吗"), QStringLiteral("警告"),
+                            PromptIcon::Warning))
+        return;
+    accept();
+}
+
+NewMenu Tnew_food_paper_info::choice() const {
+    NewMenu m;
+    m.name = m_name->text();
+    m.dris = m_dris->currentText();
+    m.monday = monday_of(m_start->date());
+    m.source_sid = m_source;
+    m.source_is_template = m_source_is_template;
+    return m;
+}
+
+} // namespace yb
