@@ -3,6 +3,7 @@
 #include "decimal_text.h"
 #include "gbk.h"
 #include "sql.h"
+#include "unit_price.h"
 
 #include <QSqlRecord>
 
@@ -196,13 +197,14 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
     // The price, by gross weight, of the foods that have one.
     const Binds menu{{QStringLiteral("a"), sid}};
     const QVariant price = sql.value(
-        QStringLiteral(
-            "SELECT round(sum(B.a*if(cu_price<=0,price,cu_price)/baseweight),2) as P FROM  supply_price AS U "
-            ","
-            "( SELECT * FROM  "
-            "( SELECT u.fbh,SUM(u.w*100/b.foodish) AS A  FROM food_cookbook_b u,food_nutr b   WHERE "
-            "b.foodid=u.fbh and sid =:a GROUP BY fbh"
-            ") X  ) B  WHERE u.foodid=b.fbh "),
+        QStringLiteral("SELECT round(sum(") + unit_price_sql(QStringLiteral("B.a")) +
+            QStringLiteral(
+                "),2) as P FROM  supply_price AS U "
+                ","
+                "( SELECT * FROM  "
+                "( SELECT u.fbh,SUM(u.w*100/b.foodish) AS A  FROM food_cookbook_b u,food_nutr b   WHERE "
+                "b.foodid=u.fbh and sid =:a GROUP BY fbh"
+                ") X  ) B  WHERE u.foodid=b.fbh "),
         menu);
     const QString p = price.isNull() ? QString() : price.toString();
     out << QStringLiteral("食谱价格为:") + p + QStringLiteral("元(按照毛重计价，且不含未进入带价范围的食材)");
@@ -211,16 +213,19 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
     out << QStringLiteral("日均价 :") + DecimalText::parse(per_day)->shortest() + QStringLiteral("元");
 
     // The ten costliest foods.
-    QSqlQuery top = sql.query(
-        QStringLiteral(
-            "SELECT * FROM  "
-            "( SELECT foodname,round(sum(B.a*if(cu_price<=0,price,cu_price)/baseweight),2)  AS  m "
-            ",round(sum(B.a),1) as mw,round(sum(B.W),1) as jw FROM  supply_price AS U ,"
-            "(SELECT * FROM ("
-            "SELECT u.fbh,SUM(u.w*100/b.foodish) AS A ,sum(u.w) as w FROM food_cookbook_b u,food_nutr b   "
-            "WHERE b.foodid=u.fbh and  sid =:a GROUP BY fbh "
-            ") X  ) B WHERE u.foodid=b.fbh GROUP BY foodname  ) MM  ORDER BY M DESC  LIMIT 10"),
-        menu);
+    QSqlQuery top =
+        sql.query(QStringLiteral("SELECT * FROM  "
+                                 "( SELECT foodname,round(sum(") +
+                      unit_price_sql(QStringLiteral("B.a")) +
+                      QStringLiteral(
+                          "),2)  AS  m "
+                          ",round(sum(B.a),1) as mw,round(sum(B.W),1) as jw FROM  supply_price AS U ,"
+                          "(SELECT * FROM ("
+                          "SELECT u.fbh,SUM(u.w*100/b.foodish) AS A ,sum(u.w) as w FROM food_cookbook_b "
+                          "u,food_nutr b   "
+                          "WHERE b.foodid=u.fbh and  sid =:a GROUP BY fbh "
+                          ") X  ) B WHERE u.foodid=b.fbh GROUP BY foodname  ) MM  ORDER BY M DESC  LIMIT 10"),
+                  menu);
     QStringList top_lines;
     for (int i = 1; sql.ok() && top.next(); ++i)
         top_lines << pad_left(QString::number(i), 2) + QLatin1Char('.') +

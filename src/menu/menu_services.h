@@ -1,5 +1,7 @@
 #pragma once
 
+#include "food_choice.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,19 +10,6 @@
 class QWidget;
 
 namespace yb {
-
-/// A food chosen in the food picker: number, name and the weight as typed.
-struct FoodChoice {
-    QString foodid;
-    QString foodname;
-    QString weight;
-};
-
-/// A dish chosen in the dish library.
-struct DishChoice {
-    int bh = 0;
-    QString name;
-};
 
 /// What the menu windows use from other parts of the program; the application fills it in.
 /// A service left empty makes its button say that it is not provided yet.

@@ -66,6 +66,9 @@ RecordGrid::RecordGrid(QWidget* parent)
         " border-right: 1px solid #C9D3DD; border-bottom: 1px solid #C9D3DD; padding: 4px; }"));
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { emit row_activated(i.row()); });
+    // The selection model stays the same for every query the model runs, so one connection serves.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur) { emit current_row_changed(cur.row()); });
 }
 
 void RecordGrid::set_columns(QList<GridColumn> columns) {
@@ -85,10 +88,6 @@ bool RecordGrid::load(Sql& sql, const QString& statement, const Binds& binds) {
     while (m_model->canFetchMore())
         m_model->fetchMore();
     apply_columns();
-    if (selectionModel())
-        connect(
-            selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& cur) { emit current_row_changed(cur.row()); }, Qt::UniqueConnection);
     if (row_count() > 0)
         select_row(0);
     else
