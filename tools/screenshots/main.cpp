@@ -7,13 +7,21 @@
 #include "dm.h"
 #include "login_dialog.h"
 #include "mainform.h"
+#include "menu_list_window.h"
+#include "new_menu_dialog.h"
+#include "planner_window.h"
+#include "report_engine.h"
+#include "report_params.h"
+#include "sample_data.h"
 #include "startup.h"
 #include "users.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -84,5 +92,42 @@ int main(int argc, char** argv) {
         save(&window, out, QStringLiteral("mainform_page%1").arg(page));
     }
     window.command_bar()->open_page(1);
+    window.hide();
+
+    // Menus: the list, the new-menu dialog, the planner with a full week and its analysis, the report.
+    const QDate monday(2024, 9, 2);
+    const int sid = make_sample_school(dm, monday);
+    {
+        Tfood_paper_list list(dm, {}, Tfood_paper_list::Mode::Design);
+        list.from_field()->setDate(monday.addDays(-30));
+        list.list();
+        list.show();
+        settle();
+        save(&list, out, QStringLiteral("menu_list"));
+    }
+    {
+        Tnew_food_paper_info d(dm, 0);
+        d.description()->setText(QStringLiteral("秋季第二周食谱"));
+        d.show();
+        settle();
+        save(&d, out, QStringLiteral("menu_new"));
+    }
+    {
+        Tplan_food_week_form planner(dm, {}, sid);
+        planner.resize(1500, 860);
+        planner.show();
+        settle();
+        save(&planner, out, QStringLiteral("planner_week"));
+        planner.findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(1);
+        planner.comment();
+        settle();
+        save(&planner, out, QStringLiteral("planner_analysis"));
+    }
+    configure_report_engine(dm.connection_settings(), dm.program_folder);
+    QString error;
+    exportreport(report_template_path(QStringLiteral("食谱制作.fw6")),
+                 make_report_params({{QStringLiteral("food_paper_id"), QString::number(sid)},
+                                     {QStringLiteral("sdate"), QStringLiteral("2024-09-02")}}),
+                 0, QDir(out).filePath(QStringLiteral("menu_report.pdf")), &error);
     return 0;
 }
