@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace yb {
+
+class RecordGrid;
+class TDM1;
+
+/// The reference-intake list "DRis 基准清单": every row of dris_v2, the published per-age rows
+/// and the school's own standards; a school standard's headcount can be looked at.
+class TDris_List_frm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDris_List_frm(TDM1& dm, QWidget* parent = nullptr);
+
+    RecordGrid* grid() const { return m_grid; }
+    QPushButton* headcount_button() const { return m_headcount; }
+
+    /// "察看具体人数分布&L": the current school standard's headcount, read-only.
+    void show_distribution();
+
+private:
+    void row_changed();
+
+    TDM1& m_dm;
+    RecordGrid* m_grid;
+    QPushButton* m_headcount;
+};
+
+/// The `view_dris` command: the list, modal.
+void open_dris_list(TDM1& dm, QWidget* parent = nullptr);
+
+} // namespace yb
