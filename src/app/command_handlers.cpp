@@ -1,12 +1,16 @@
 #include "command_handlers.h"
 
 #include "dm.h"
+#include "dris_list_window.h"
+#include "headcount.h"
+#include "headcount_windows.h"
 #include "login_dialog.h"
 #include "mainform.h"
 #include "menu_list_window.h"
 #include "report_engine.h"
 #include "report_preview.h"
 #include "service_client.h"
+#include "settings_window.h"
 #include "week_dialog.h"
 
 namespace yb {
@@ -38,6 +42,17 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
         list.exec();
     });
     w.dining_steps.choose_week = [&w] { return TForm3::run(&w); };
+    w.dining_steps.has_headcount_before = [&dm](const QDate& d) { return has_headcount_before(dm, d); };
+
+    w.set_handler(QStringLiteral("base_config"), [&w, &dm] {
+        open_school_settings(dm, &w);
+        w.refresh_status();
+    });
+    w.set_handler(QStringLiteral("school_boys"),
+                  [&w, &dm] { open_headcount_list(dm, HeadcountList::Mode::Manage, &w); });
+    w.set_handler(QStringLiteral("view_shcool_boys"),
+                  [&w, &dm] { open_headcount_list(dm, HeadcountList::Mode::View, &w); });
+    w.set_handler(QStringLiteral("view_dris"), [&w, &dm] { open_dris_list(dm, &w); });
 }
 
 } // namespace yb

@@ -39,6 +39,13 @@ void purge_orphan_menu_dishes(Sql& sql) {
                            " select 1  from food_cookbook_a  a where  a.bh=b.bh and  a.sid=b.sid )"));
 }
 
+void purge_orphan_menu_dishes(Sql& sql, int sid) {
+    sql.run(QStringLiteral(" delete b from food_cookbook_b b "
+                           " WHERE b.sid=:A AND NOT EXISTS ( "
+                           " select 1  from food_cookbook_a  a where  a.bh=b.bh and  a.sid=b.sid )"),
+            {{QStringLiteral("A"), sid}});
+}
+
 void purge_orphan_template_dishes(Sql& sql) {
     sql.run(QStringLiteral(" delete b  from public_food_cookbook_b b"
                            " WHERE NOT EXISTS ( "
@@ -52,6 +59,9 @@ bool menu_exists_for(Sql& sql, const QDate& monday) {
 }
 
 int create_menu(TDM1& dm, const NewMenu& m, QString* error) {
+    QString scratch;
+    if (!error)
+        error = &scratch;
     Sql sql = dm.sql();
     auto failed = [&] {
         *error = QStringLiteral("发生错误:") + sql.error();

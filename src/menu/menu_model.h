@@ -14,6 +14,9 @@ void delete_menu(Sql& sql, int sid);
 void delete_template(Sql& sql, int sid);
 /// Removes ingredient rows that no longer belong to a placed dish of their menu.
 void purge_orphan_menu_dishes(Sql& sql);
+/// The same for one menu only: what the planner needs, at a cost that does not grow with the
+/// number of stored menus.
+void purge_orphan_menu_dishes(Sql& sql, int sid);
 void purge_orphan_template_dishes(Sql& sql);
 
 /// What a new menu is made from.

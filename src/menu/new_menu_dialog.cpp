@@ -62,6 +62,12 @@ Tnew_food_paper_info::Tnew_food_paper_info(TDM1& dm, int copy_source, QWidget* p
     dris_row->addWidget(m_dris, 1);
     dris_row->addWidget(m_school_only);
     form->addRow(QStringLiteral("DRIs基准"), dris_row);
+    m_dris_hint = new QLabel(
+        QStringLiteral("尚无在校学生的标准：请先录入学校人数，或不勾选“在校学生”而选用年龄标准。"), this);
+    m_dris_hint->setStyleSheet(QStringLiteral("color: #B05A00;"));
+    m_dris_hint->setWordWrap(true);
+    m_dris_hint->hide();
+    form->addRow(QString(), m_dris_hint);
     form->addRow(QStringLiteral("说明"), m_name);
     auto* source_row = new QHBoxLayout;
     source_row->addWidget(m_source_caption);
@@ -115,6 +121,7 @@ void Tnew_food_paper_info::fill_dris() {
         m_dris->addItem(q.value(0).toString());
     if (m_dris->count() > 0)
         m_dris->setCurrentIndex(0);
+    m_dris_hint->setVisible(m_dris->count() == 0 && m_school_only->isChecked());
 }
 
 void Tnew_food_paper_info::choose_week(int index) {

@@ -61,6 +61,7 @@ private:
     QLineEdit* m_name;
     QLabel* m_source_caption;
     QLabel* m_source_number;
+    QLabel* m_dris_hint;
     bool m_moving = false;
 };
 

@@ -14,12 +14,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace yb {
@@ -222,7 +222,7 @@ QWidget* Tplan_food_week_form::make_analysis_page() {
     m_week->verticalHeader()->hide();
     m_week->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_week->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_memo = new QPlainTextEdit(page);
+    m_memo = new QTextEdit(page);
     m_memo->setObjectName(QStringLiteral("memo"));
     m_memo->setReadOnly(true);
     QFont mono = m_memo->font();
@@ -400,10 +400,29 @@ void Tplan_food_week_form::show_analysis() {
 
 void Tplan_food_week_form::comment() {
     Sql sql = m_dm.sql();
-    purge_orphan_menu_dishes(sql);
+    purge_orphan_menu_dishes(sql, m_sid);
     const MenuEvaluation e = evaluate_menu(sql, m_sid, m_rows, m_dm.school_config);
-    m_memo->setPlainText(e.lines.join(QLatin1Char('\n')));
+    show_evaluation(e.lines);
     write_menu_summary(sql, m_sid);
+}
+
+void Tplan_food_week_form::show_evaluation(const QStringList& lines) {
+    // The verdicts in colour, so that what fails stands out; the text itself is unchanged.
+    QStringList html;
+    for (const QString& line : lines) {
+        QString colour;
+        if (line.contains(QStringLiteral("不达标")) || line.contains(QStringLiteral("超出合理范围")) ||
+            line.contains(QStringLiteral("遗漏")))
+            colour = QStringLiteral("#C62828");
+        else if (line.endsWith(QStringLiteral("达标")) || line.endsWith(QStringLiteral("符合合理范围")))
+            colour = QStringLiteral("#2E7D32");
+        QString text = line.toHtmlEscaped();
+        text.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+        html << (colour.isEmpty() ? text
+                                  : QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour, text));
+    }
+    m_memo->setHtml(QStringLiteral("<div style=\"white-space:pre\">") + html.join(QStringLiteral("<br>")) +
+                    QStringLiteral("</div>"));
 }
 
 void Tplan_food_week_form::set_ok() {
@@ -417,7 +436,7 @@ void Tplan_food_week_form::finish_design() {
     show_analysis();
     Sql sql = m_dm.sql();
     const MenuEvaluation e = evaluate_menu(sql, m_sid, m_rows, m_dm.school_config);
-    m_memo->setPlainText(e.lines.join(QLatin1Char('\n')));
+    show_evaluation(e.lines);
     if (e.failures < 0) {
         prompt().message(QStringLiteral("食谱没有没有设计完整,有遗漏 天"));
         return;

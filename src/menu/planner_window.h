@@ -9,7 +9,7 @@
 #include <QHash>
 
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QTabBar;
 class QTabWidget;
@@ -33,7 +33,7 @@ public:
     RecordGrid* meal_grid(const QString& meal) const;
     QTableWidget* comparison() const { return m_comparison; }
     QTableWidget* week_table() const { return m_week; }
-    QPlainTextEdit* memo() const { return m_memo; }
+    QTextEdit* memo() const { return m_memo; }
     QLabel* shares_label() const { return m_shares; }
 
     /// Opens the placement dialog for a meal, new or for its current placement. Tests replace it.
@@ -82,7 +82,8 @@ private:
     QLabel* m_quality;
     QLabel* m_animal;
     QTableWidget* m_week;
-    QPlainTextEdit* m_memo;
+    QTextEdit* m_memo;
+    void show_evaluation(const QStringList& lines);
 };
 
 } // namespace yb

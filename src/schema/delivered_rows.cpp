@@ -47,7 +47,8 @@ QList<DeliveredRows> delivered_rows() {
     // made on first use and start at 1.
     out << DeliveredRows{
         {},
-        QStringLiteral("insert ignore into `sequence` (c_name, current_value, increment) values ('food_m_a', 2000, 1)"),
+        QStringLiteral(
+            "insert ignore into `sequence` (c_name, current_value, increment) values ('food_m_a', 2000, 1)"),
         {},
     };
 
@@ -56,12 +57,14 @@ QList<DeliveredRows> delivered_rows() {
     // closed until the user sets one.
     out << DeliveredRows{
         QStringLiteral("select 1 from school_user limit 1"),
-        QStringLiteral("insert into school_user (username, loginname, loginpass, login_question, login_answer)"
-                       " values (:A, :B, :C, :D, '')"),
+        QStringLiteral(
+            "insert into school_user (username, loginname, loginpass, login_question, login_answer)"
+            " values (:A, :B, :C, :D, '')"),
         {{QStringLiteral("A"), QStringLiteral("保健医生")},
          {QStringLiteral("B"), QStringLiteral("admin")},
          {QStringLiteral("C"),
-          QStringLiteral("pbkdf2-sha256$100000$ifd5XjdgoVv1N5P7ADNPBw==$LOwo4JOUQprhubVmiCl8EYQhp7pHRj2tFB7Ovhde9jE=")},
+          QStringLiteral(
+              "pbkdf2-sha256$100000$ifd5XjdgoVv1N5P7ADNPBw==$LOwo4JOUQprhubVmiCl8EYQhp7pHRj2tFB7Ovhde9jE=")},
          {QStringLiteral("D"), QStringLiteral("我的手机后四位是")}},
     };
 

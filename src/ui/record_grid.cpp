@@ -59,6 +59,7 @@ RecordGrid::RecordGrid(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setMinimumSectionSize(40);
+    horizontalHeader()->setStretchLastSection(true);
     setStyleSheet(QStringLiteral(
         "QTableView { gridline-color: #D6DEE6; selection-background-color: #CFE8DD;"
         " selection-color: black; alternate-background-color: #F6F9FB; }"
@@ -66,7 +67,7 @@ RecordGrid::RecordGrid(QWidget* parent)
         " border-right: 1px solid #C9D3DD; border-bottom: 1px solid #C9D3DD; padding: 4px; }"));
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { emit row_activated(i.row()); });
-    // The selection model stays the same for every query the model runs, so one connection serves.
+    // Queries replace the model's rows, never the model, so the selection model stays too.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { emit current_row_changed(cur.row()); });
 }

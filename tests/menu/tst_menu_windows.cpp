@@ -15,9 +15,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace yb;
 using yb::test::TestDatabase;

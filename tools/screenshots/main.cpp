@@ -2,18 +2,31 @@
 //   yb_screenshots OUTPUT_DIR
 // Run it under a virtual display (scripts/screenshots does). It makes a throw-away home folder
 // with its own private database, logs in as the delivered user and grabs each window.
+#include "class_windows.h"
 #include "command_bar.h"
 #include "command_handlers.h"
 #include "dm.h"
+#include "dris_list_window.h"
+#include "headcount_windows.h"
 #include "login_dialog.h"
 #include "mainform.h"
+#include "menu_list_window.h"
+#include "new_menu_dialog.h"
+#include "planner_window.h"
+#include "report_engine.h"
+#include "report_params.h"
+#include "sample_data.h"
+#include "school_standard.h"
+#include "settings_window.h"
 #include "startup.h"
 #include "users.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -29,6 +42,70 @@ void settle(int ms = 300) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void shoot_school(TDM1& dm, const QString& dir) {
+    Sql sql = dm.sql();
+    sql.run(QStringLiteral(
+        "update school_config set city='杭州', area='西湖区', street='北山街道', "
+        "school_addr='湖滨路1号', man='张园长', man_tel='057188886666', man_mob='13900000000', "
+        "doctor='王医生', doctor_mob='13800000000'"));
+    sql.run(
+        QStringLiteral("insert ignore into class_setup (idx, cname, level, F_cname, isfirst) values "
+                       "(1, '大一班', '大班', '毕业离园', '否'), (2, '大二班', '大班', '毕业离园', '否'), "
+                       "(3, '中一班', '中班', '大一班', '否'), (4, '小一班', '小班', '中一班', '是')"));
+    const QList<std::pair<QString, QString>> headcounts{
+        {QStringLiteral("2024-09-01"), QStringLiteral("2:3:4,3:18:16,4:20:22,5:19:17,6:6:5")},
+        {QStringLiteral("2025-03-01"), QStringLiteral("2:1:2,3:17:15,4:21:20,5:20:18,6:8:6")}};
+    for (const auto& [date, rows] : headcounts) {
+        for (const QString& row : rows.split(QLatin1Char(','))) {
+            const QStringList p = row.split(QLatin1Char(':'));
+            sql.run(QStringLiteral("replace into students (sdate, age, m0, f0) values (:A, :B, :C, :D)"),
+                    {{QStringLiteral("A"), date},
+                     {QStringLiteral("B"), p[0].toInt()},
+                     {QStringLiteral("C"), p[1].toInt()},
+                     {QStringLiteral("D"), p[2].toInt()}});
+        }
+        compute_school_standard(dm, date);
+    }
+    dm.refresh_session_settings();
+    {
+        TForm11 w(dm);
+        w.show();
+        const char* const names[] = {"settings_basic", "settings_meals", "settings_classes", "settings_term",
+                                     "settings_account"};
+        for (int i = 0; i < w.tabs()->count() && i < 5; ++i) {
+            w.tabs()->setCurrentIndex(i);
+            settle();
+            save(&w, dir, QLatin1String(names[i]));
+        }
+    }
+    {
+        ClassEditor e(dm, std::nullopt);
+        e.show();
+        settle();
+        save(&e, dir, QStringLiteral("class_editor"));
+        ClassPicker p(dm);
+        p.show();
+        settle();
+        save(&p, dir, QStringLiteral("class_picker"));
+    }
+    {
+        HeadcountList w(dm, HeadcountList::Mode::Manage);
+        w.show();
+        settle();
+        save(&w, dir, QStringLiteral("headcount_list"));
+        HeadcountEntry e(dm, QStringLiteral("2025-03-01"), false);
+        e.show();
+        settle();
+        save(&e, dir, QStringLiteral("headcount_entry"));
+    }
+    {
+        TDris_List_frm w(dm);
+        w.show();
+        settle();
+        save(&w, dir, QStringLiteral("dris_list"));
+    }
 }
 
 } // namespace
@@ -84,5 +161,44 @@ int main(int argc, char** argv) {
         save(&window, out, QStringLiteral("mainform_page%1").arg(page));
     }
     window.command_bar()->open_page(1);
+    window.hide();
+
+    shoot_school(dm, out);
+
+    // Menus: the list, the new-menu dialog, the planner with a full week and its analysis, the report.
+    const QDate monday(2024, 9, 2);
+    const int sid = make_sample_school(dm, monday);
+    {
+        Tfood_paper_list list(dm, {}, Tfood_paper_list::Mode::Design);
+        list.from_field()->setDate(monday.addDays(-30));
+        list.list();
+        list.show();
+        settle();
+        save(&list, out, QStringLiteral("menu_list"));
+    }
+    {
+        Tnew_food_paper_info d(dm, 0);
+        d.description()->setText(QStringLiteral("秋季第二周食谱"));
+        d.show();
+        settle();
+        save(&d, out, QStringLiteral("menu_new"));
+    }
+    {
+        Tplan_food_week_form planner(dm, {}, sid);
+        planner.resize(1500, 860);
+        planner.show();
+        settle();
+        save(&planner, out, QStringLiteral("planner_week"));
+        planner.findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(1);
+        planner.comment();
+        settle();
+        save(&planner, out, QStringLiteral("planner_analysis"));
+    }
+    configure_report_engine(dm.connection_settings(), dm.program_folder);
+    QString error;
+    exportreport(report_template_path(QStringLiteral("食谱制作.fw6")),
+                 make_report_params({{QStringLiteral("food_paper_id"), QString::number(sid)},
+                                     {QStringLiteral("sdate"), QStringLiteral("2024-09-02")}}),
+                 0, QDir(out).filePath(QStringLiteral("menu_report.pdf")), &error);
     return 0;
 }
