@@ -2,6 +2,8 @@
 
 #include "dm.h"
 #include "dris_list_window.h"
+#include "food_pickers.h"
+#include "food_windows.h"
 #include "headcount.h"
 #include "headcount_windows.h"
 #include "login_dialog.h"
@@ -18,8 +20,11 @@ namespace yb {
 namespace {
 
 // What the menu windows use of the rest of the program.
-MenuServices menu_services(Tmainform& w) {
+MenuServices menu_services(Tmainform& w, TDM1& dm) {
     MenuServices s;
+    s.pick_dish = [&dm](QWidget* parent) { return choose_dish(dm, parent); };
+    s.pick_food = [&dm](QWidget* parent, const QString& id, const QString& name, const QString& weight,
+                        int mode) { return choose_food(dm, parent, id, name, weight, mode); };
     s.start_menu_task = [&w](int tag) { w.start_menu_task(tag); };
     s.print_report = [](const QString& file, const QString& params) {
         printreport(report_template_path(file), params);
@@ -34,11 +39,11 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
     w.log_out = [&dm] { login_out(dm); };
 
     w.set_handler(QStringLiteral("food_des"), [&w, &dm] {
-        Tfood_paper_list list(dm, menu_services(w), Tfood_paper_list::Mode::Design, &w);
+        Tfood_paper_list list(dm, menu_services(w, dm), Tfood_paper_list::Mode::Design, &w);
         list.exec();
     });
     w.set_handler(QStringLiteral("view_food_papers"), [&w, &dm] {
-        Tfood_paper_list list(dm, menu_services(w), Tfood_paper_list::Mode::View, &w);
+        Tfood_paper_list list(dm, menu_services(w, dm), Tfood_paper_list::Mode::View, &w);
         list.exec();
     });
     w.dining_steps.choose_week = [&w] { return TForm3::run(&w); };
@@ -53,6 +58,12 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
     w.set_handler(QStringLiteral("view_shcool_boys"),
                   [&w, &dm] { open_headcount_list(dm, HeadcountList::Mode::View, &w); });
     w.set_handler(QStringLiteral("view_dris"), [&w, &dm] { open_dris_list(dm, &w); });
+
+    w.set_handler(QStringLiteral("view_food_mat"), [&w, &dm] { open_food_list(dm, &w); });
+    w.set_handler(QStringLiteral("Action1"),
+                  [&w, &dm] { open_priced_foods(dm, &w, [&w] { w.start_synchronisation(0); }); });
+    w.set_handler(QStringLiteral("food_detials"), [&w, &dm] { open_dish_library(dm, &w); });
+    w.set_handler(QStringLiteral("view_food_detials"), [&w, &dm] { open_dish_list(dm, &w); });
 }
 
 } // namespace yb

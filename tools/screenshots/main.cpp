@@ -5,14 +5,24 @@
 #include "class_windows.h"
 #include "command_bar.h"
 #include "command_handlers.h"
+#include "dish_header_dialog.h"
+#include "dish_library.h"
+#include "dish_library_window.h"
 #include "dm.h"
 #include "dris_list_window.h"
+#include "food_browser.h"
+#include "food_choose_form.h"
+#include "foodbase_window.h"
 #include "headcount_windows.h"
+#include "keyword_chooser.h"
 #include "login_dialog.h"
 #include "mainform.h"
 #include "menu_list_window.h"
 #include "new_menu_dialog.h"
 #include "planner_window.h"
+#include "priced_food.h"
+#include "priced_food_editor.h"
+#include "priced_food_window.h"
 #include "report_engine.h"
 #include "report_params.h"
 #include "sample_data.h"
@@ -29,6 +39,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace yb;
 
@@ -105,6 +116,64 @@ void shoot_school(TDM1& dm, const QString& dir) {
         w.show();
         settle();
         save(&w, dir, QStringLiteral("dris_list"));
+    }
+}
+
+void shoot_food(TDM1& dm, const QString& dir) {
+    auto shoot = [&dir](QWidget* w, const char* name) {
+        w->show();
+        settle();
+        save(w, dir, QLatin1String(name));
+    };
+    Sql sql = dm.sql();
+    const struct {
+        const char *id, *name, *cat, *price;
+    } priced[] = {
+        {"012001", "稻米（代表值）", "粮油", "3.2"},   {"043119", "番茄[西红柿]", "蔬菜", "4.5"},
+        {"043208", "黄瓜（鲜）[胡瓜]", "蔬菜", "3.8"}, {"081101", "猪肉（代表值，fat30g）", "畜肉", "16"},
+        {"111101", "鸡蛋（代表值）", "禽蛋", "6.5"},   {"031301", "豆腐（代表值）", "豆制品", "2.5"}};
+    for (const auto& p : priced)
+        write_priced_food(dm,
+                          {QString::fromUtf8(p.id), QString::fromUtf8(p.name), QString::fromUtf8(p.cat),
+                           QStringLiteral("500"), QStringLiteral("0"), QString::fromUtf8(p.price)},
+                          true, nullptr);
+    for (const char* k : {"早餐", "午餐", "晚餐", "点心", "凉菜", "热菜", "汤类", "粥类", "主食", "素菜"})
+        add_dish_keyword(sql, QString::fromUtf8(k));
+    {
+        Tfoodbase w(dm);
+        shoot(&w, "food_list");
+        w.browser()->search_field()->setText(QStringLiteral("dm"));
+        shoot(&w, "food_list_search");
+    }
+    {
+        Tfood_choose_form w(dm, QStringLiteral("043119"), QStringLiteral("番茄[西红柿]"),
+                            QStringLiteral("60"), 0);
+        shoot(&w, "food_picker");
+    }
+    {
+        Tfoodbase_cust w(dm, {});
+        w.tree()->setCurrentItem(w.tree()->topLevelItem(0));
+        shoot(&w, "priced_foods");
+    }
+    {
+        Tfood_base_cust_form w(dm, QStringLiteral("043119"), QStringLiteral("蔬菜"));
+        shoot(&w, "priced_food_editor");
+    }
+    {
+        Tfood_one_mat w(dm, Tfood_one_mat::Mode::Management);
+        shoot(&w, "dish_library");
+    }
+    {
+        Tfood_one_mat w(dm, Tfood_one_mat::Mode::Selection);
+        shoot(&w, "dish_library_selection");
+    }
+    {
+        Tfood_m_forma w(dm, 1);
+        shoot(&w, "dish_header");
+    }
+    {
+        TEATCAT w(dm, QStringLiteral("午餐,热菜"));
+        shoot(&w, "dish_keywords");
     }
 }
 
@@ -194,6 +263,7 @@ int main(int argc, char** argv) {
         settle();
         save(&planner, out, QStringLiteral("planner_analysis"));
     }
+    shoot_food(dm, out);
     configure_report_engine(dm.connection_settings(), dm.program_folder);
     QString error;
     exportreport(report_template_path(QStringLiteral("食谱制作.fw6")),

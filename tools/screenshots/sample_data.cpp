@@ -2,6 +2,7 @@
 
 #include "dm.h"
 #include "menu_model.h"
+#include "spell_code.h"
 
 #include <QStringList>
 
