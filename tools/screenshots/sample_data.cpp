@@ -94,11 +94,12 @@ int make_sample_school(TDM1& dm, const QDate& monday) {
     int dish = 1;
     for (const Dish& d : day_dishes(1)) {
         sql.run(QStringLiteral("insert ignore into food_m_a (BH, CNAME, CATNAME, PYM, catid, maker) values "
-                               "(:A, :B, :C, '', 50050, :D)"),
+                               "(:A, :B, :C, :E, 50050, :D)"),
                 {{QStringLiteral("A"), dish},
                  {QStringLiteral("B"), QString::fromUtf8(d.name)},
                  {QStringLiteral("C"), QString::fromUtf8(d.meal)},
-                 {QStringLiteral("D"), dm.school_name}});
+                 {QStringLiteral("D"), dm.school_name},
+                 {QStringLiteral("E"), make_spell_code(QString::fromUtf8(d.name))}});
         for (const Food& f : d.foods)
             sql.run(QStringLiteral("insert ignore into food_m_b (BH, FBH, FFN, W) values (:A, :B, :C, :D)"),
                     {{QStringLiteral("A"), dish},
