@@ -9,6 +9,7 @@
 //    target: under 50 ms each;
 // 4. selecting each kind of node: its time, the number of SELECT statements it sends (one) and
 //    the server's plan for it.
+#include "bench_common.h"
 #include "dm.h"
 #include "fetched_rows.h"
 #include "food_browser.h"
@@ -28,15 +29,12 @@
 #include <algorithm>
 
 using namespace yb;
+using bench::median;
+using bench::run;
 
 namespace {
 
-QTextStream out(stdout);
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+QTextStream& out = bench::out();
 
 QString ms(double v) {
     return QString::number(v, 'f', 2) + QStringLiteral(" ms");

@@ -8,6 +8,7 @@
 // 3. One menu's daily totals through food_cookbook_view with 10 and with N (2000) stored
 //    menus of about 30 placements and 150 ingredient rows each; median of 200 runs and the
 //    ratio of the two, plus the plan the server chooses.
+#include "bench_common.h"
 #include "connection.h"
 #include "dm.h"
 #include "managed_server.h"
@@ -22,23 +23,12 @@
 #include <algorithm>
 
 using namespace yb;
+using bench::median;
+using bench::run;
 
 namespace {
 
-QTextStream out(stdout);
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-bool run(Sql& s, const QString& statement) {
-    if (!s.run(statement)) {
-        out << "FAILED: " << s.error() << "\n" << statement.left(300) << Qt::endl;
-        return false;
-    }
-    return true;
-}
+QTextStream& out = bench::out();
 
 // Adds menus numbered from `first` up to `last` (inclusive): five days, six meals, five
 // dishes a day in all, five ingredients a dish, from a table of 1,500 foods.

@@ -4,6 +4,7 @@
 // ingredient rows each.
 //
 //   bench_planner [--menus N]
+#include "bench_common.h"
 #include "dm.h"
 #include "planner_window.h"
 
@@ -17,23 +18,12 @@
 #include <algorithm>
 
 using namespace yb;
+using bench::median;
+using bench::run;
 
 namespace {
 
-QTextStream out(stdout);
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-bool run(Sql& s, const QString& statement) {
-    if (!s.run(statement)) {
-        out << "FAILED: " << s.error() << Qt::endl;
-        return false;
-    }
-    return true;
-}
+QTextStream& out = bench::out();
 
 const char* const k_meals[] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
 

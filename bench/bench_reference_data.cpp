@@ -6,6 +6,7 @@
 // and then the whole reference data in one transaction (the time printed is the load alone);
 // then loading again over a loaded database (what `yumbrelctl data load` does). Target: a new
 // database is loaded in under 5 s.
+#include "bench_common.h"
 #include "connection.h"
 #include "managed_server.h"
 #include "reference_data.h"
@@ -20,15 +21,12 @@
 #include <algorithm>
 
 using namespace yb;
+using bench::median;
+using bench::run;
 
 namespace {
 
-QTextStream out(stdout);
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+QTextStream& out = bench::out();
 
 // Drops and re-creates the application's database through the administrative connection.
 bool recreate_database(const QString& socket, const QString& database, QString* error) {

@@ -5,15 +5,22 @@
 namespace yb {
 
 namespace {
-const QString k_not_provided = QStringLiteral("此功能尚未提供");
-}
 
-void ana_a_one(const DiningFlowSteps& s) {
+const QString k_not_provided = QStringLiteral("此功能尚未提供");
+
+// The week dialog, when it is there; nothing when cancelled (or not provided yet, said so).
+std::optional<WeekAndMethod> choose_week(const DiningFlowSteps& s) {
     if (!s.choose_week) {
         prompt().message(k_not_provided);
-        return;
+        return std::nullopt;
     }
-    const std::optional<WeekAndMethod> week = s.choose_week();
+    return s.choose_week();
+}
+
+} // namespace
+
+void ana_a_one(const DiningFlowSteps& s) {
+    const std::optional<WeekAndMethod> week = choose_week(s);
     if (!week)
         return;
     if (!s.group_record_exists || !s.has_headcount_before || !s.open_group_record) {
@@ -32,11 +39,7 @@ void ana_a_one(const DiningFlowSteps& s) {
 }
 
 void ANA_P_ONE(const DiningFlowSteps& s) {
-    if (!s.choose_week) {
-        prompt().message(k_not_provided);
-        return;
-    }
-    const std::optional<WeekAndMethod> week = s.choose_week();
+    const std::optional<WeekAndMethod> week = choose_week(s);
     if (!week)
         return;
     if (!s.open_individual_record) {

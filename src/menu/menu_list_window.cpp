@@ -132,20 +132,16 @@ bool Tfood_paper_list::has_menus() {
 }
 
 void Tfood_paper_list::add() {
-    const int sid = new_menu(0);
-    if (sid <= 0)
-        return;
-    list();
-    select_sid(sid);
-    open_planner(sid);
-    list();
-    select_sid(sid);
+    create_and_plan(0);
 }
 
 void Tfood_paper_list::copy() {
-    if (m_grid->current_row() < 0)
-        return;
-    const int sid = new_menu(m_grid->value(QStringLiteral("sid")).toInt());
+    if (m_grid->current_row() >= 0)
+        create_and_plan(m_grid->value(QStringLiteral("sid")).toInt());
+}
+
+void Tfood_paper_list::create_and_plan(int copy_source) {
+    const int sid = new_menu(copy_source);
     if (sid <= 0)
         return;
     list();

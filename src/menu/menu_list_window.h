@@ -39,6 +39,8 @@ public:
 
 private:
     bool has_menus();
+    /// The new-menu dialog (copying `copy_source` when not 0), then the planner on the new menu.
+    void create_and_plan(int copy_source);
     void select_sid(int sid);
 
     TDM1& m_dm;

@@ -6,6 +6,7 @@
 #include "input_check.h"
 #include "prompt.h"
 #include "week_choice.h"
+#include "week_range.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,8 +31,6 @@ Tnew_food_paper_info::Tnew_food_paper_info(TDM1& dm, int copy_source, QWidget* p
     const QDate today = clock().today();
     m_weeks = new QComboBox(this);
     m_weeks->setObjectName(QStringLiteral("weeks"));
-    for (const WeekChoice& w : menu_week_choices(today))
-        m_weeks->addItem(w.caption, w.monday);
     m_start = make_date_edit(this, today);
     m_end = make_date_edit(this, today.addDays(5));
     m_start->setObjectName(QStringLiteral("start"));
@@ -85,11 +84,7 @@ Tnew_food_paper_info::Tnew_food_paper_info(TDM1& dm, int copy_source, QWidget* p
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(templates, &QPushButton::clicked, this, &Tnew_food_paper_info::choose_template);
     connect(m_school_only, &QCheckBox::clicked, this, &Tnew_food_paper_info::fill_dris);
-    connect(m_weeks, &QComboBox::currentIndexChanged, this, &Tnew_food_paper_info::choose_week);
-    connect(m_start, &QDateEdit::dateChanged, this, [this] {
-        if (!m_moving)
-            QTimer::singleShot(51, this, &Tnew_food_paper_info::start_changed);
-    });
+    m_range = new WeekRange(m_weeks, m_start, m_end, menu_week_choices(today), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -125,28 +120,7 @@ void Tnew_food_paper_info::fill_dris() {
 }
 
 void Tnew_food_paper_info::choose_week(int index) {
-    if (m_weeks->currentIndex() != index) {
-        m_weeks->setCurrentIndex(index); // comes back here through the signal
-        return;
-    }
-    const QDate monday = m_weeks->itemData(index).toDate();
-    const bool custom = !monday.isValid();
-    m_start->setEnabled(custom);
-    m_end->setEnabled(custom);
-    if (!custom) {
-        m_moving = true;
-        m_start->setDate(monday);
-        m_end->setDate(monday.addDays(4));
-        m_moving = false;
-    }
-}
-
-void Tnew_food_paper_info::start_changed() {
-    const QDate monday = monday_of(m_start->date());
-    m_moving = true;
-    m_start->setDate(monday);
-    m_end->setDate(monday.addDays(4));
-    m_moving = false;
+    m_range->choose(index);
 }
 
 void Tnew_food_paper_info::choose_template() {
@@ -171,7 +145,7 @@ void Tnew_food_paper_info::confirm() {
     if (!check_input(m_name, 40, false, QStringLiteral("说明")))
         return;
     Sql sql = m_dm.sql();
-    if (menu_exists_for(sql, monday_of(m_start->date())) &&
+    if (menu_exists_for(sql, m_range->monday()) &&
         !prompt().ok_cancel(QStringLiteral("已经存在此计划日期的食谱,继续吗"), QStringLiteral("警告"),
                             PromptIcon::Warning))
         return;
@@ -182,7 +156,7 @@ NewMenu Tnew_food_paper_info::choice() const {
     NewMenu m;
     m.name = m_name->text();
     m.dris = m_dris->currentText();
-    m.monday = monday_of(m_start->date());
+    m.monday = m_range->monday();
     m.source_sid = m_source;
     m.source_is_template = m_source_is_template;
     return m;

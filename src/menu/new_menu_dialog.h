@@ -16,6 +16,7 @@ class QLineEdit;
 namespace yb {
 
 class TDM1;
+class WeekRange;
 
 /// The new-menu dialog "日期选择": the week, the description, the reference row and the copy
 /// source of a new menu.
@@ -47,8 +48,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void start_changed();
-
     TDM1& m_dm;
     int m_copy_source;
     int m_source;
@@ -62,7 +61,7 @@ private:
     QLabel* m_source_caption;
     QLabel* m_source_number;
     QLabel* m_dris_hint;
-    bool m_moving = false;
+    WeekRange* m_range;
 };
 
 } // namespace yb

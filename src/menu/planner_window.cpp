@@ -335,15 +335,7 @@ void Tplan_food_week_form::refresh_comparison() {
 }
 
 void Tplan_food_week_form::add_placement(const QString& meal) {
-    const std::optional<PlacementDraft> d = edit_placement(meal, -1, QString());
-    if (!d)
-        return;
-    QStringList messages;
-    const bool written = write_placement(m_dm, {m_sid, meal, m_weekday, m_sdate}, *d, &messages);
-    for (const QString& m : messages)
-        prompt().message(m);
-    if (written)
-        load_weekday();
+    place(meal, -1, QString());
 }
 
 void Tplan_food_week_form::change_placement(const QString& meal) {
@@ -352,9 +344,11 @@ void Tplan_food_week_form::change_placement(const QString& meal) {
         prompt().message(QStringLiteral("没有记录可以修改"));
         return;
     }
-    const int bh = g->value(QStringLiteral("BH")).toInt();
-    const std::optional<PlacementDraft> d =
-        edit_placement(meal, bh, g->value(QStringLiteral("CNAME")).toString());
+    place(meal, g->value(QStringLiteral("BH")).toInt(), g->value(QStringLiteral("CNAME")).toString());
+}
+
+void Tplan_food_week_form::place(const QString& meal, int current_bh, const QString& name) {
+    const std::optional<PlacementDraft> d = edit_placement(meal, current_bh, name);
     if (!d)
         return;
     QStringList messages;

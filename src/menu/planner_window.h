@@ -55,6 +55,8 @@ private:
     QWidget* make_meal_panel(const QString& meal, const QString& add_caption, const QString& delete_caption);
     QWidget* make_design_page();
     QWidget* make_analysis_page();
+    /// Opens the placement dialog (new: `current_bh` -1) and writes what it produced.
+    void place(const QString& meal, int current_bh, const QString& name);
     void load_header();
     void load_weekday();
     void refresh_comparison();

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "date_edit.h"
 #include "week_choice.h"
+#include "week_range.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -23,8 +24,6 @@ TForm3::TForm3(QWidget* parent)
     setWindowTitle(QStringLiteral("分析方法/就餐日期范围"));
     m_weeks = new QComboBox(this);
     m_weeks->setObjectName(QStringLiteral("weeks"));
-    for (const WeekChoice& w : dining_week_choices(clock().today()))
-        m_weeks->addItem(w.caption, w.monday);
     m_start = make_date_edit(this);
     m_end = make_date_edit(this);
     m_start->setObjectName(QStringLiteral("start"));
@@ -63,41 +62,17 @@ TForm3::TForm3(QWidget* parent)
     layout->addWidget(buttons);
     setMinimumWidth(440);
 
-    connect(m_weeks, &QComboBox::currentIndexChanged, this, &TForm3::choose_week);
-    connect(m_start, &QDateEdit::dateChanged, this, [this] {
-        // 51 ms after a change of the start date it moves to its week's Monday.
-        if (!m_moving)
-            QTimer::singleShot(51, this, &TForm3::start_changed);
-    });
-    choose_week(0);
-    start_changed(); // "自定义" opens on this week's Monday
+    m_range = new WeekRange(m_weeks, m_start, m_end, dining_week_choices(clock().today()), this);
+    m_range->choose(0);
+    m_range->snap_to_monday(); // "自定义" opens on this week's Monday
 }
 
 void TForm3::choose_week(int index) {
-    const QDate monday = m_weeks->itemData(index).toDate();
-    const bool custom = !monday.isValid();
-    m_start->setEnabled(custom);
-    m_end->setEnabled(custom);
-    if (!custom) {
-        m_moving = true;
-        m_start->setDate(monday);
-        m_end->setDate(monday.addDays(4));
-        m_moving = false;
-    }
-    if (m_weeks->currentIndex() != index)
-        m_weeks->setCurrentIndex(index);
-}
-
-void TForm3::start_changed() {
-    const QDate monday = monday_of(m_start->date());
-    m_moving = true;
-    m_start->setDate(monday);
-    m_end->setDate(monday.addDays(4));
-    m_moving = false;
+    m_range->choose(index);
 }
 
 WeekAndMethod TForm3::choice() const {
-    return {m_start->date(), m_weighing->isChecked() ? QStringLiteral("称重法") : QStringLiteral("记账法")};
+    return {m_range->monday(), m_weighing->isChecked() ? QStringLiteral("称重法") : QStringLiteral("记账法")};
 }
 
 std::optional<WeekAndMethod> TForm3::run(QWidget* parent) {

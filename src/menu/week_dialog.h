@@ -12,6 +12,10 @@ class QDateEdit;
 class QRadioButton;
 
 namespace yb {
+class WeekRange;
+}
+
+namespace yb {
 
 /// The dining-analysis week dialog "分析方法/就餐日期范围": a week and a recording method.
 class TForm3 : public QDialog {
@@ -28,14 +32,13 @@ public:
     void choose_week(int index);
 
 private:
-    void start_changed();
+    WeekRange* m_range;
 
     QComboBox* m_weeks;
     QDateEdit* m_start;
     QDateEdit* m_end;
     QRadioButton* m_weighing;
     QRadioButton* m_bookkeeping;
-    bool m_moving = false;
 };
 
 } // namespace yb

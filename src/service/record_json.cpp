@@ -124,4 +124,41 @@ QString page_to_json(Sql& sql, const QString& query, int count, int page, const 
     return records_to_json(q);
 }
 
+namespace {
+
+bool numeric_column(const QSqlField& f) {
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString record_object_json(const QSqlRecord& r) {
+    QStringList members;
+    for (int i = 0; i < r.count(); ++i) {
+        const QVariant v = r.value(i);
+        const QString text = v.toString();
+        QString value;
+        if (v.isNull() || text.isEmpty())
+            value = QStringLiteral("null");
+        else if (numeric_column(r.field(i)))
+            value = shortest_decimal(text);
+        else
+            value = json_string(field_text(v, r.field(i).metaType()));
+        members << json_string(r.fieldName(i)) + QLatin1Char(':') + value;
+    }
+    return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
 } // namespace yb

@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
@@ -23,6 +24,10 @@ QString field_text(const QVariant& value, QMetaType field_type);
 /// every value a JSON string. "[]" for an inactive query or one without rows. Reads the rows
 /// from the first one; a forward-only query must not have been moved yet.
 QString records_to_json(QSqlQuery& query);
+
+/// One row as a JSON object for people and scripts: the columns as keys in the record's order,
+/// numbers as JSON numbers (shortest form), NULL and empty values as null, other values as strings.
+QString record_object_json(const QSqlRecord& record);
 
 /// Runs `query` + " limit " + (count × page) + " ," + count and returns the record-list JSON
 /// text of the rows. "[]" on a database error (see `sql.error()`).

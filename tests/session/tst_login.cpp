@@ -80,7 +80,7 @@ void TstLogin::scramble_round_trip() {
         const QString s = scramble(text, key);
         QCOMPARE(s.size(), 2 + 2 * to_gbk(text).size());
         QCOMPARE(s, s.toUpper());
-        if (!text.isEmpty()) // the empty text has no digits after the seed
+        if (!text.isEmpty()) // the empty text gives only the random starting value
             QCOMPARE(unscramble(s, key), text);
         seen.insert(s);
     }

@@ -2,6 +2,7 @@
 #include "ctl.h"
 #include "dm.h"
 #include "menu_evaluation.h"
+#include "record_json.h"
 #include "week_choice.h"
 
 #include <QSqlField>
@@ -10,31 +11,6 @@
 namespace yb {
 
 namespace {
-
-// A row as a JSON object in column order: numbers as numbers, NULL as null, other values as
-// strings (QJsonObject would sort the keys).
-QString row_json(const QSqlRecord& r) {
-    QStringList members;
-    for (int i = 0; i < r.count(); ++i) {
-        const QVariant v = r.value(i);
-        QString value;
-        if (v.isNull()) {
-            value = QStringLiteral("null");
-        } else {
-            bool numeric = false;
-            v.toString().toDouble(&numeric);
-            QString text = v.toString();
-            if (!numeric) {
-                text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-                    .replace(QLatin1Char('"'), QLatin1String("\\\""));
-                text = QLatin1Char('"') + text + QLatin1Char('"');
-            }
-            value = text;
-        }
-        members << QLatin1Char('"') + r.fieldName(i) + QStringLiteral("\":") + value;
-    }
-    return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
-}
 
 bool menu_dris(Ctl& c, TDM1& dm, int sid, QString* dris) {
     Sql sql = dm.sql();
@@ -100,7 +76,8 @@ QList<CtlCommand> menu_commands() {
                  return c.fail(sql.error());
              QSqlQuery q = sql.query(QStringLiteral("select * from food_cookbook_dris where sid=:A"),
                                      {{QStringLiteral("A"), sid}});
-             c.out() << (sql.ok() && q.next() ? row_json(q.record()) : QStringLiteral("null")) << Qt::endl;
+             c.out() << (sql.ok() && q.next() ? record_object_json(q.record()) : QStringLiteral("null"))
+                     << Qt::endl;
              return 0;
          }},
         {QStringLiteral("weeks"), QStringLiteral("weeks [--today yyyy-MM-dd]"),
