@@ -2,12 +2,14 @@
 #include "dm.h"
 #include "mainform.h"
 #include "prompt.h"
+#include "quit_signals.h"
 #include "settings.h"
 #include "single_instance.h"
 #include "startup.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,9 +19,22 @@ int main(int argc, char** argv) {
     QDir().mkpath(home);
     yb::install_shipped_files(home);
 
+    yb::QuitOnSignals quit_on_signals;
     yb::TDM1 dm(home);
     QString message;
-    if (!yb::start_session(dm, &message)) {
+    bool started = false;
+    {
+        // Starting (on the first day: creating) the database takes a moment; say so.
+        QLabel wait(QStringLiteral("正在启动数据库，请稍候……"));
+        wait.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+        wait.setAlignment(Qt::AlignCenter);
+        wait.setMinimumSize(360, 90);
+        wait.setStyleSheet(QStringLiteral("background: #2E7D6B; color: white; font-size: 16px;"));
+        wait.show();
+        QApplication::processEvents();
+        started = yb::start_session(dm, &message);
+    }
+    if (!started) {
         yb::show_startup_error(message);
         return 1;
     }
