@@ -214,6 +214,9 @@ bool ManagedServer::initialise(QString* error) {
                      QStringLiteral("--auth-root-authentication-method=socket"),
                      QStringLiteral("--auth-root-socket-user=") + admin_account(),
                      QStringLiteral("--skip-test-db"),
+                     // The grants use localhost and addresses; a host name that does not resolve
+                     // (no /etc/hosts entry, no DNS) must not stop the first start.
+                     QStringLiteral("--force"),
                      QStringLiteral("--innodb-log-file-size=8M"),
                      QStringLiteral("--lower-case-table-names=1"),
                      QStringLiteral("--character-set-server=utf8mb4")};
@@ -228,7 +231,7 @@ bool ManagedServer::initialise(QString* error) {
         if (!finished)
             p.kill();
         QDir(dir).removeRecursively();
-        *error = QStringLiteral("本机数据库初始化失败（磁盘已满或没有写入权限？），详见 %1")
+        *error = QStringLiteral("本机数据库初始化失败，详见 %1")
                      .arg(m_home + QStringLiteral("/mariadb-install.log"));
         return false;
     }
