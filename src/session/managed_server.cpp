@@ -209,17 +209,14 @@ bool ManagedServer::initialise(QString* error) {
         *error = QStringLiteral("找不到 mariadb-install-db：请先安装 MariaDB 服务器（mariadb-server）。");
         return false;
     }
-    QStringList args{QStringLiteral("--no-defaults"),
-                     QStringLiteral("--datadir=") + dir,
-                     QStringLiteral("--auth-root-authentication-method=socket"),
-                     QStringLiteral("--auth-root-socket-user=") + admin_account(),
-                     QStringLiteral("--skip-test-db"),
-                     // The grants use localhost and addresses; a host name that does not resolve
-                     // (no /etc/hosts entry, no DNS) must not stop the first start.
-                     QStringLiteral("--force"),
-                     QStringLiteral("--innodb-log-file-size=8M"),
-                     QStringLiteral("--lower-case-table-names=1"),
-                     QStringLiteral("--character-set-server=utf8mb4")};
+    QStringList args{
+        QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir,
+        QStringLiteral("--auth-root-authentication-method=socket"),
+        QStringLiteral("--auth-root-socket-user=") + admin_account(), QStringLiteral("--skip-test-db"),
+        // The grants use localhost and addresses; a host name that does not resolve
+        // (no /etc/hosts entry, no DNS) must not stop the first start.
+        QStringLiteral("--force"), QStringLiteral("--innodb-log-file-size=8M"),
+        QStringLiteral("--lower-case-table-names=1"), QStringLiteral("--character-set-server=utf8mb4")};
     if (::geteuid() == 0)
         args << QStringLiteral("--user=root");
     QProcess p;

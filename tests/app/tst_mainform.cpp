@@ -15,18 +15,16 @@
 #include <QToolButton>
 
 using namespace yb;
-using yb::test::TestDatabase;
+using yb::test::SessionFixture;
 
 namespace {
 
-struct Fixture {
-    TestDatabase db{QStringLiteral("mainform")};
-    TDM1 dm{db.make_home()};
+struct Fixture : SessionFixture {
+    Fixture()
+        : SessionFixture(QStringLiteral("mainform")) {}
     bool open() {
-        QString m;
-        if (!db.ok() || !dm.open_session(&m, {false, false}))
+        if (!open_session())
             return false;
-        Sql s = db.sql();
         return s.run(
             QStringLiteral("insert into school_config (school_name, user_type) values ('阳光幼儿园', '')"));
     }

@@ -26,20 +26,18 @@
 #include <QTreeWidget>
 
 using namespace yb;
-using yb::test::TestDatabase;
+using yb::test::SessionFixture;
 
 namespace {
 
-struct Fixture {
-    TestDatabase db{QStringLiteral("foodwin")};
-    TDM1 dm{db.make_home()};
-    Sql s = db.sql();
+struct Fixture : SessionFixture {
+    Fixture()
+        : SessionFixture(QStringLiteral("foodwin")) {}
     ScriptedPrompt prompt;
     ScopedPrompt scope{&prompt};
 
     bool open() {
-        QString m;
-        if (!db.ok() || !dm.open_session(&m, {false, false}))
+        if (!open_session())
             return false;
         dm.city = QStringLiteral("杭州市");
         dm.school_name = QStringLiteral("阳光幼儿园");
@@ -62,7 +60,6 @@ struct Fixture {
              QStringLiteral("insert into supply_price (foodid, foodname, foodcat, price, baseweight) values"
                             " ('081111','猪肉(瘦)','肉类,禽类',6,500), ('011202','籼米','粮食',3,500)")});
     }
-    QString one(const QString& statement) { return s.value(statement).toString(); }
 };
 
 QStringList grid_ids(SearchGrid* g) {

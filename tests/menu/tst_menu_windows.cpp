@@ -20,20 +20,18 @@
 #include <QTextEdit>
 
 using namespace yb;
-using yb::test::TestDatabase;
+using yb::test::SessionFixture;
 
 namespace {
 
-struct Fixture {
-    TestDatabase db{QStringLiteral("menuwin")};
-    TDM1 dm{db.make_home()};
-    Sql s = db.sql();
+struct Fixture : SessionFixture {
+    Fixture()
+        : SessionFixture(QStringLiteral("menuwin")) {}
 
     // Rice 400 kcal per 100 g; a menu (sid 1) for the week of 2024-09-02 serving breakfast,
     // lunch and the evening snack, with one breakfast placement on Monday.
     bool open(int d0 = 1) {
-        QString m;
-        if (!db.ok() || !dm.open_session(&m, {false, false}))
+        if (!open_session())
             return false;
         return test::exec_all(
             s, {QStringLiteral("insert into school_config (school_name, doctor) values ('幼儿园', '王医生')"),
@@ -55,7 +53,6 @@ struct Fixture {
                     "insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (1, 1, '011111', '稻米', 75),"
                     " (1, 2, '022222', '牛奶', 100)")});
     }
-    QString one(const QString& statement) { return s.value(statement).toString(); }
 };
 
 } // namespace

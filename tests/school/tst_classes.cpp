@@ -12,21 +12,19 @@
 #include <QTreeWidget>
 
 using namespace yb;
-using yb::test::TestDatabase;
+using yb::test::SessionFixture;
 
 namespace {
 
-struct Fixture {
-    TestDatabase db{QStringLiteral("classes")};
-    TDM1 dm{db.make_home()};
-    Sql s = db.sql();
+struct Fixture : SessionFixture {
+    Fixture()
+        : SessionFixture(QStringLiteral("classes")) {}
     ScriptedPrompt prompt;
     ScopedPrompt guard{&prompt};
 
     // Classes 1, 2 and 4; 中一班 moves up to 大一班, whose children are on the register.
     bool open() {
-        QString m;
-        if (!db.ok() || !dm.open_session(&m, {false, false}))
+        if (!open_session())
             return false;
         return test::exec_all(
             s, {QStringLiteral(
@@ -36,7 +34,6 @@ struct Fixture {
                 QStringLiteral(
                     "insert into child_baseinfo (BH, Cname, class_name) values ('001', '小明', '大一班')")});
     }
-    QString one(const QString& statement) { return s.value(statement).toString(); }
     std::optional<ClassRow> row(int id) { return load_class(s, id); }
 };
 

@@ -14,24 +14,22 @@
 #include <QTest>
 
 using namespace yb;
-using yb::test::TestDatabase;
+using yb::test::SessionFixture;
 
 namespace {
 
 const QString k_date = QStringLiteral("2024-09-01");
 
-struct Fixture {
-    TestDatabase db{QStringLiteral("headcount")};
-    TDM1 dm{db.make_home()};
-    Sql s = db.sql();
+struct Fixture : SessionFixture {
+    Fixture()
+        : SessionFixture(QStringLiteral("headcount")) {}
     ScriptedPrompt prompt;
     ScopedPrompt guard{&prompt};
     FixedClock clock{QDateTime(QDate(2024, 9, 10), QTime(9, 0))};
 
     bool open(const QString& kind = QStringLiteral("幼儿园【学龄前】")) {
         set_clock(&clock);
-        QString m;
-        if (!db.ok() || !dm.open_session(&m, {false, false}))
+        if (!open_session())
             return false;
         if (!test::exec_all(
                 s, {QStringLiteral(

@@ -18,20 +18,18 @@
 #include <QTest>
 
 using namespace yb;
-using yb::test::TestDatabase;
+using yb::test::SessionFixture;
 
 namespace {
 
-struct Fixture {
-    TestDatabase db{QStringLiteral("settings")};
-    TDM1 dm{db.make_home()};
-    Sql s = db.sql();
+struct Fixture : SessionFixture {
+    Fixture()
+        : SessionFixture(QStringLiteral("settings")) {}
     ScriptedPrompt prompt;
     ScopedPrompt guard{&prompt};
 
     bool open() {
-        QString m;
-        if (!db.ok() || !dm.open_session(&m, {false, false}))
+        if (!open_session())
             return false;
         return test::exec_all(
                    s,
@@ -51,7 +49,6 @@ struct Fixture {
                         "'男', 2013), (2023031, 'b', 3, '男', 2023)")}) &&
                (dm.refresh_session_settings(), true);
     }
-    QString one(const QString& statement) { return s.value(statement).toString(); }
 };
 
 void set_meals(MealPatternPage* page, const QList<std::pair<MealSlot, QString>>& served) {

@@ -98,4 +98,13 @@ bool exec_all(Sql& sql, const QStringList& statements) {
     return true;
 }
 
+bool SessionFixture::open_session() {
+    QString message;
+    if (!db.ok() || !dm.open_session(&message, {false, false})) {
+        qWarning("session: %s", qPrintable(db.ok() ? message : db.error()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace yb::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dm.h"
 #include "settings.h"
 #include "sql.h"
 
@@ -42,6 +43,22 @@ private:
     QString m_connection;
     QString m_error;
     std::vector<std::unique_ptr<QTemporaryDir>> m_homes;
+};
+
+/// A test database with an open session of the program on it: what the window suites start from.
+/// `open_session()` opens it without the start-up checks; the suite then inserts its own rows.
+struct SessionFixture {
+    explicit SessionFixture(const QString& tag)
+        : db(tag)
+        , dm(db.make_home())
+        , s(db.sql()) {}
+
+    bool open_session();
+    QString one(const QString& statement) { return s.value(statement).toString(); }
+
+    TestDatabase db;
+    TDM1 dm;
+    Sql s;
 };
 
 /// Runs a statement on `sql` and fails loudly (qFatal-free: returns false and prints) on error.
