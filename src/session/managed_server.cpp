@@ -209,9 +209,16 @@ bool ManagedServer::initialise(QString* error) {
         *error = QStringLiteral("找不到 mariadb-install-db：请先安装 MariaDB 服务器（mariadb-server）。");
         return false;
     }
+    // The bootstrap keeps its temporary tables in the same private folder as the running
+    // server: a shared /tmp that another program tidies up must not break the first start.
+    const QString tmp = dir + QStringLiteral("/tmp");
+    if (!QDir().mkpath(tmp)) {
+        *error = QStringLiteral("无法在 %1 建立数据目录：没有写入权限或磁盘已满。").arg(dir);
+        return false;
+    }
     QStringList args{
         QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir,
-        QStringLiteral("--auth-root-authentication-method=socket"),
+        QStringLiteral("--tmpdir=") + tmp, QStringLiteral("--auth-root-authentication-method=socket"),
         QStringLiteral("--auth-root-socket-user=") + admin_account(), QStringLiteral("--skip-test-db"),
         // The grants use localhost and addresses; a host name that does not resolve
         // (no /etc/hosts entry, no DNS) must not stop the first start.
@@ -232,7 +239,6 @@ bool ManagedServer::initialise(QString* error) {
                      .arg(m_home + QStringLiteral("/mariadb-install.log"));
         return false;
     }
-    QDir().mkpath(dir + QStringLiteral("/tmp"));
     return true;
 }
 
