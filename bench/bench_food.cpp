@@ -22,13 +22,14 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeWidget>
 
 #include <algorithm>
 
 using namespace yb;
+using bench::BenchHome;
+using bench::int_option;
 using bench::median;
 using bench::run;
 
@@ -74,14 +75,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int runs = 5;
-    const QStringList args = app.arguments();
-    if (args.size() == 3 && args[1] == QLatin1String("--runs"))
-        runs = qMax(1, args[2].toInt());
+    const int runs = qMax(1, int_option(app.arguments(), QLatin1String("--runs"), 5));
 
-    QTemporaryDir home(QStringLiteral("/tmp/yb-bench-XXXXXX"));
-    qputenv("YUMBREL_DB_MANAGED_PORT", "0");
-    qputenv("YUMBREL_HOME", home.path().toUtf8());
+    const BenchHome home;
     TDM1 dm(home.path());
     QString message;
     if (!dm.open_session(&message, {false, false})) {

@@ -17,12 +17,13 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 
 using namespace yb;
+using bench::BenchHome;
+using bench::int_option;
 using bench::median;
 using bench::run;
 
@@ -98,14 +99,9 @@ double time_menu_totals(Sql& s, int menus) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int menus = 2000;
-    const QStringList args = app.arguments();
-    if (args.size() == 3 && args[1] == QLatin1String("--menus"))
-        menus = args[2].toInt();
+    const int menus = int_option(app.arguments(), QLatin1String("--menus"), 2000);
 
-    QTemporaryDir home(QStringLiteral("/tmp/yb-bench-XXXXXX"));
-    qputenv("YUMBREL_DB_MANAGED_PORT", "0");
-    qputenv("YUMBREL_HOME", home.path().toUtf8());
+    const BenchHome home;
 
     QElapsedTimer t;
     t.start();

@@ -12,12 +12,13 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 
 using namespace yb;
+using bench::BenchHome;
+using bench::int_option;
 using bench::median;
 using bench::run;
 
@@ -102,14 +103,9 @@ Timing measure(TDM1& dm, int sid) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int menus = 2000;
-    const QStringList args = app.arguments();
-    if (args.size() == 3 && args[1] == QLatin1String("--menus"))
-        menus = args[2].toInt();
+    const int menus = int_option(app.arguments(), QLatin1String("--menus"), 2000);
 
-    QTemporaryDir home(QStringLiteral("/tmp/yb-bench-XXXXXX"));
-    qputenv("YUMBREL_DB_MANAGED_PORT", "0");
-    qputenv("YUMBREL_HOME", home.path().toUtf8());
+    const BenchHome home;
     TDM1 dm(home.path());
     QString message;
     if (!dm.open_session(&message, {false, false})) {

@@ -15,12 +15,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 
 using namespace yb;
+using bench::BenchHome;
+using bench::int_option;
 using bench::median;
 using bench::run;
 
@@ -50,14 +51,9 @@ bool recreate_database(const QString& socket, const QString& database, QString* 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int runs = 5;
-    const QStringList args = app.arguments();
-    if (args.size() == 3 && args[1] == QLatin1String("--runs"))
-        runs = qMax(1, args[2].toInt());
+    const int runs = qMax(1, int_option(app.arguments(), QLatin1String("--runs"), 5));
 
-    QTemporaryDir home(QStringLiteral("/tmp/yb-bench-XXXXXX"));
-    qputenv("YUMBREL_DB_MANAGED_PORT", "0");
-    qputenv("YUMBREL_HOME", home.path().toUtf8());
+    const BenchHome home;
     const DbSettings settings = DbSettings::from(Settings(home.path()));
     ManagedServer server(home.path(), settings);
     QString error;
