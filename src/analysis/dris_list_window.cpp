@@ -1,8 +1,8 @@
 #include "dris_list_window.h"
 
 #include "dm.h"
-#include "headcount_windows.h"
 #include "number_delegate.h"
+#include "prompt.h"
 #include "record_grid.h"
 #include "school_standard.h"
 
@@ -14,9 +14,10 @@
 
 namespace yb {
 
-TDris_List_frm::TDris_List_frm(TDM1& dm, QWidget* parent)
+TDris_List_frm::TDris_List_frm(TDM1& dm, AnalysisServices services, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm) {
+    , m_dm(dm)
+    , m_services(std::move(services)) {
     setObjectName(QStringLiteral("TDris_List_frm"));
     setWindowTitle(QStringLiteral("DRis 基准清单"));
     auto* heading = new QLabel(QStringLiteral("显示DRis 年龄表和本校的等效Dris"), this);
@@ -75,7 +76,7 @@ TDris_List_frm::TDris_List_frm(TDM1& dm, QWidget* parent)
     resize(1180, 640);
 
     Sql sql = m_dm.sql();
-    m_grid->load(sql, QStringLiteral("select * from dris_v2  order by st_year asc ,age asc,sex desc "));
+    (void)m_grid->load(sql, reference_rows_query()); // a failure is logged; the list stays empty
     row_changed();
 }
 
@@ -85,12 +86,17 @@ void TDris_List_frm::row_changed() {
 
 void TDris_List_frm::show_distribution() {
     const QString called = m_grid->value(QStringLiteral("called")).toString();
-    if (is_school_standard_name(called))
-        show_headcount(m_dm, called.trimmed(), this);
+    if (!is_school_standard_name(called))
+        return;
+    if (!m_services.show_headcount) {
+        prompt().message(QStringLiteral("此功能尚未提供"));
+        return;
+    }
+    m_services.show_headcount(this, called.trimmed());
 }
 
-void open_dris_list(TDM1& dm, QWidget* parent) {
-    TDris_List_frm w(dm, parent);
+void open_dris_list(TDM1& dm, const AnalysisServices& services, QWidget* parent) {
+    TDris_List_frm w(dm, services, parent);
     w.exec();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis_services.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -14,7 +16,7 @@ class TDM1;
 class TDris_List_frm : public QDialog {
     Q_OBJECT
 public:
-    explicit TDris_List_frm(TDM1& dm, QWidget* parent = nullptr);
+    TDris_List_frm(TDM1& dm, AnalysisServices services, QWidget* parent = nullptr);
 
     RecordGrid* grid() const { return m_grid; }
     QPushButton* headcount_button() const { return m_headcount; }
@@ -26,11 +28,12 @@ private:
     void row_changed();
 
     TDM1& m_dm;
+    AnalysisServices m_services;
     RecordGrid* m_grid;
     QPushButton* m_headcount;
 };
 
 /// The `view_dris` command: the list, modal.
-void open_dris_list(TDM1& dm, QWidget* parent = nullptr);
+void open_dris_list(TDM1& dm, const AnalysisServices& services, QWidget* parent = nullptr);
 
 } // namespace yb

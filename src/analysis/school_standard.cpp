@@ -139,14 +139,15 @@ bool compute(Sql& sql, const QString& date, int edition) {
 
 } // namespace
 
+ListQuery reference_rows_query() {
+    return {QStringLiteral("select * from dris_v2  order by st_year asc ,age asc,sex desc "), {}};
+}
+
 bool compute_school_standard(Sql& sql, const QString& date, int edition) {
-    if (!sql.begin())
-        return false;
-    if (!compute(sql, date, edition)) {
-        sql.rollback(); // keeps the failing statement's error
-        return false;
-    }
-    return sql.commit();
+    Transaction t(sql);
+    if (!t.ok() || !compute(sql, date, edition))
+        return false; // rolled back; the failing statement's error stays in sql.error()
+    return t.commit();
 }
 
 bool compute_school_standard(TDM1& dm, const QString& date) {

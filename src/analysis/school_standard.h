@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,10 @@ QString find_standard_sid(TDM1& dm, int age, const QString& sex);
 /// The editions (st_year) present in dris_v2, ascending. Rows without an edition (a school
 /// standard for which no per-age row was found) add no entry.
 QStringList list_standard_years(Sql& sql);
+
+/// Every reference row, as the reference-intake list shows them: by edition, age, then sex
+/// descending.
+ListQuery reference_rows_query();
 
 /// Whether a reference row's name is a school standard's: a headcount date other than
 /// 2000-01-01 (the date that stands for "new headcount").

@@ -57,7 +57,13 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
                   [&w, &dm] { open_headcount_list(dm, HeadcountList::Mode::Manage, &w); });
     w.set_handler(QStringLiteral("view_shcool_boys"),
                   [&w, &dm] { open_headcount_list(dm, HeadcountList::Mode::View, &w); });
-    w.set_handler(QStringLiteral("view_dris"), [&w, &dm] { open_dris_list(dm, &w); });
+    w.set_handler(QStringLiteral("view_dris"), [&w, &dm] {
+        AnalysisServices services;
+        services.show_headcount = [&dm](QWidget* parent, const QString& date) {
+            show_headcount(dm, date, parent);
+        };
+        open_dris_list(dm, services, &w);
+    });
 
     w.set_handler(QStringLiteral("view_food_mat"), [&w, &dm] { open_food_list(dm, &w); });
     w.set_handler(QStringLiteral("Action1"),

@@ -107,13 +107,11 @@ std::optional<int> write_dish_header(TDM1& dm, const DishHeader& h, std::optiona
 
 bool delete_dish(Sql& sql, int bh, QString* error) {
     const Binds b{{QStringLiteral("A"), bh}};
-    const bool ok = sql.begin() && sql.run(QStringLiteral("delete from food_m_a where BH=:A"), b) &&
-                    sql.run(QStringLiteral("delete from food_m_b where bh=:A"), b) && sql.commit();
-    if (!ok) {
-        if (error)
-            *error = sql.error();
-        sql.rollback();
-    }
+    Transaction t(sql);
+    const bool ok = t.ok() && sql.run(QStringLiteral("delete from food_m_a where BH=:A"), b) &&
+                    sql.run(QStringLiteral("delete from food_m_b where bh=:A"), b) && t.commit();
+    if (!ok && error)
+        *error = sql.error();
     return ok;
 }
 

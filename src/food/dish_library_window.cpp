@@ -200,8 +200,7 @@ QString Tfood_one_mat::summary_text(const QString& name) const {
 
 void Tfood_one_mat::filter() {
     Sql sql = m_dm.sql();
-    const ListQuery q = dish_list_query(m_keywords->text(), m_search->text());
-    m_dishes->load(sql, q.statement, q.binds);
+    (void)m_dishes->load(sql, dish_list_query(m_keywords->text(), m_search->text())); // logged
 }
 
 bool Tfood_one_mat::select_dish(int bh) {
@@ -216,11 +215,10 @@ bool Tfood_one_mat::select_dish(int bh) {
 void Tfood_one_mat::dish_changed() {
     Sql sql = m_dm.sql();
     if (m_dishes->current_row() < 0) {
-        m_ingredients->load(sql, dish_ingredient_query(-1).statement, dish_ingredient_query(-1).binds);
+        (void)m_ingredients->load(sql, dish_ingredient_query(-1)); // logged
         m_current->clear();
     } else {
-        const ListQuery q = dish_ingredient_query(m_dishes->value(QStringLiteral("BH")).toInt());
-        m_ingredients->load(sql, q.statement, q.binds);
+        (void)m_ingredients->load(sql, dish_ingredient_query(m_dishes->value(QStringLiteral("BH")).toInt()));
         m_current->setText(m_dishes->value(QStringLiteral("CNAME")).toString());
     }
     refresh_summary();
@@ -285,7 +283,7 @@ void Tfood_one_mat::delete_dish() {
     QString error;
     if (!yb::delete_dish(sql, m_dishes->value(QStringLiteral("BH")).toInt(), &error))
         prompt().message(QStringLiteral("错误信息: ") + error);
-    m_dishes->reload(sql);
+    (void)m_dishes->reload(sql); // logged
 }
 
 void Tfood_one_mat::add_ingredient() {
@@ -297,8 +295,8 @@ void Tfood_one_mat::add_ingredient() {
     Sql sql = m_dm.sql();
     if (!add_dish_ingredient(sql, m_dishes->value(QStringLiteral("BH")).toInt(), *food))
         prompt().message(QStringLiteral("错误信息: ") + sql.error());
-    m_ingredients->reload(sql);
-    m_ingredients->select_row(m_ingredients->row_count() - 1);
+    if (m_ingredients->reload(sql))
+        m_ingredients->select_row(m_ingredients->row_count() - 1);
     refresh_summary();
 }
 
@@ -316,7 +314,7 @@ void Tfood_one_mat::modify_ingredient() {
     Sql sql = m_dm.sql();
     if (!change_dish_ingredient(sql, m_dishes->value(QStringLiteral("BH")).toInt(), fbh, *food))
         prompt().message(QStringLiteral("错误信息: ") + sql.error());
-    m_ingredients->reload(sql);
+    (void)m_ingredients->reload(sql); // logged
     refresh_summary();
 }
 
@@ -333,7 +331,7 @@ void Tfood_one_mat::delete_ingredient() {
     if (!delete_dish_ingredient(sql, m_dishes->value(QStringLiteral("BH")).toInt(),
                                 m_ingredients->value(QStringLiteral("FBH")).toString()))
         prompt().message(QStringLiteral("错误信息: ") + sql.error());
-    m_ingredients->reload(sql);
+    (void)m_ingredients->reload(sql); // logged
     refresh_summary();
 }
 

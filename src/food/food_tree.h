@@ -7,12 +7,6 @@
 
 namespace yb {
 
-/// A statement with its bound values.
-struct ListQuery {
-    QString statement;
-    Binds binds;
-};
-
 /// A node of the food tree: one of the two roots, a statistics category, a big category of
 /// the national standard or one of its sub-categories.
 struct FoodNode {

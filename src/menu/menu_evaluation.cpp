@@ -118,11 +118,17 @@ bool write_menu_summary(Sql& sql, int sid) {
 MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
                              const Tschool_config& school) {
     MenuEvaluation e;
-    QStringList& out = e.lines;
+    QList<EvaluationLine>& out = e.lines;
+    auto pass = [&](const QString& text) { out << EvaluationLine{text, Verdict::pass}; };
+    auto fail = [&](const QString& text) {
+        out << EvaluationLine{text, Verdict::fail};
+        ++e.failures;
+    };
+    auto plain = [&](const QString& text) { out << EvaluationLine{text, Verdict::none}; };
     const int n = int(rows.size());
     if (n <= 6) {
-        out << QStringLiteral(" 遗漏了设计某天的食谱  ")
-            << QStringLiteral("******请仔细检查下并完成该周的完整食谱.******");
+        out << EvaluationLine{QStringLiteral(" 遗漏了设计某天的食谱  "), Verdict::fail}
+            << EvaluationLine{QStringLiteral("******请仔细检查下并完成该周的完整食谱.******"), Verdict::fail};
         e.failures = -1;
         return e;
     }
@@ -151,12 +157,10 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
             continue;
         const int k = Z1 + g;
         const DecimalText lo = S(k) - five, hi = S(k) + five;
-        if (DecimalText() < S(k) && !(A(k) < lo) && !(hi < A(k))) {
-            out << QString::fromUtf8(groups[g].pass);
-        } else {
-            out << QString::fromUtf8(groups[g].fail).arg(f2(A(k)), f2(lo), f2(hi));
-            ++e.failures;
-        }
+        if (DecimalText() < S(k) && !(A(k) < lo) && !(hi < A(k)))
+            pass(QString::fromUtf8(groups[g].pass));
+        else
+            fail(QString::fromUtf8(groups[g].fail).arg(f2(A(k)), f2(lo), f2(hi)));
     }
 
     // Amounts: only an average above the standard passes.
@@ -185,13 +189,11 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
     };
     for (const Amount& a : amounts) {
         if (a.heading)
-            out << QString::fromUtf8(a.heading);
-        if (S(a.k) < A(a.k)) {
-            out << QString::fromUtf8(a.pass);
-        } else {
-            out << QString::fromUtf8(a.fail).arg(f2(A(a.k)), f2(S(a.k)));
-            ++e.failures;
-        }
+            plain(QString::fromUtf8(a.heading));
+        if (S(a.k) < A(a.k))
+            pass(QString::fromUtf8(a.pass));
+        else
+            fail(QString::fromUtf8(a.fail).arg(f2(A(a.k)), f2(S(a.k))));
     }
 
     // The price, by gross weight, of the foods that have one.
@@ -207,10 +209,10 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
                 ") X  ) B  WHERE u.foodid=b.fbh "),
         menu);
     const QString p = price.isNull() ? QString() : price.toString();
-    out << QStringLiteral("食谱价格为:") + p + QStringLiteral("元(按照毛重计价，且不含未进入带价范围的食材)");
+    plain(QStringLiteral("食谱价格为:") + p + QStringLiteral("元(按照毛重计价，且不含未进入带价范围的食材)"));
     // P / 5 to two places, halves to even (P has two places, so P / 5 is exact with three).
     const QString per_day = number(p).divided_by(5).rounded_even(2);
-    out << QStringLiteral("日均价 :") + DecimalText::parse(per_day)->shortest() + QStringLiteral("元");
+    plain(QStringLiteral("日均价 :") + DecimalText::parse(per_day)->shortest() + QStringLiteral("元"));
 
     // The ten costliest foods.
     QSqlQuery top =
@@ -232,10 +234,12 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
                          pad_right(top.value(0).toString(), 30) + pad_left(top.value(1).toString(), 10) +
                          QStringLiteral("元") + pad_left(top.value(3).toString(), 10) + QLatin1Char('g') +
                          pad_left(top.value(2).toString(), 10) + QLatin1Char('g');
-    if (!top_lines.isEmpty())
-        out << QStringLiteral("该份食材前10位 ") + pad_left(QStringLiteral("成本(元)"), 31) +
-                   pad_left(QStringLiteral("净重g"), 11) + pad_left(QStringLiteral("毛重g"), 10)
-            << top_lines;
+    if (!top_lines.isEmpty()) {
+        plain(QStringLiteral("该份食材前10位 ") + pad_left(QStringLiteral("成本(元)"), 31) +
+              pad_left(QStringLiteral("净重g"), 11) + pad_left(QStringLiteral("毛重g"), 10));
+        for (const QString& l : top_lines)
+            plain(l);
+    }
 
     // Foods without a price.
     QSqlQuery unpriced = sql.query(
@@ -253,14 +257,17 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
                               QLatin1Char('g') +
                               pad_left(unpriced.value(QStringLiteral("mw")).toString(), 10) +
                               QLatin1Char('g');
-    if (!unpriced_lines.isEmpty())
-        out << QStringLiteral("该份尚未设定价格的食材清单:") << unpriced_lines;
+    if (!unpriced_lines.isEmpty()) {
+        plain(QStringLiteral("该份尚未设定价格的食材清单:"));
+        for (const QString& l : unpriced_lines)
+            plain(l);
+    }
 
-    out << QStringLiteral("维生素及微量元素含量较高的一些食材:");
+    plain(QStringLiteral("维生素及微量元素含量较高的一些食材:"));
     QSqlQuery low = sql.query(QStringLiteral("select * from dris_low "));
     while (sql.ok() && low.next())
-        out << low.value(QStringLiteral("SNAME")).toString() + QLatin1Char(':') +
-                   low.value(QStringLiteral("FOODNAME")).toString();
+        plain(low.value(QStringLiteral("SNAME")).toString() + QLatin1Char(':') +
+              low.value(QStringLiteral("FOODNAME")).toString());
     return e;
 }
 
@@ -322,15 +329,23 @@ QString share_of_standard(const QString& current, const QString& standard) {
     return DecimalText::parse(QString::number(v, 'f', 6))->rounded(2);
 }
 
-int share_colour(const QString& share) {
+ShareColour share_colour(const QString& share) {
     const auto d = DecimalText::parse(share);
     if (!d)
-        return 0;
+        return ShareColour::none;
     if (DecimalText::from_int(100) < *d)
-        return 1;
+        return ShareColour::blue;
     if (DecimalText::from_int(80) < *d)
-        return 2;
-    return 3;
+        return ShareColour::green;
+    return ShareColour::red;
+}
+
+QStringList MenuEvaluation::texts() const {
+    QStringList out;
+    out.reserve(lines.size());
+    for (const EvaluationLine& l : lines)
+        out << l.text;
+    return out;
 }
 
 } // namespace yb

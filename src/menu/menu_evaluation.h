@@ -32,11 +32,23 @@ QList<MenuWeekRow> week_analysis(Sql& sql, int sid, const QString& dris);
 /// ingredients has no summary: its row is removed.
 bool write_menu_summary(Sql& sql, int sid);
 
+/// What a line of the evaluation says about the menu.
+enum class Verdict { none, pass, fail };
+
+/// One line of the evaluation text with its verdict (headings and lists have none).
+struct EvaluationLine {
+    QString text;
+    Verdict verdict = Verdict::none;
+    bool operator==(const EvaluationLine&) const = default;
+};
+
 /// The evaluation text of a menu, line by line, and the number of failed checks (-1 when the
 /// week is incomplete). `school` gives the meal groups the school serves.
 struct MenuEvaluation {
-    QStringList lines;
+    QList<EvaluationLine> lines;
     int failures = 0;
+    /// The lines' texts, as printed.
+    QStringList texts() const;
 };
 MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows, const Tschool_config& school);
 
@@ -59,8 +71,13 @@ QStringList day_comparison_captions();
 /// The "占比%" cell: current × 100 / standard rounded to 2 decimals, "-" where the standard is 0.
 QString share_of_standard(const QString& current, const QString& standard);
 
-/// Colour class of a "占比%" value: 1 blue (above 100), 2 green (above 80), 3 red (80 and below),
-/// 0 none ("-").
-int share_colour(const QString& share);
+/// Colour class of a "占比%" value.
+enum class ShareColour {
+    none,  ///< "-": no standard
+    blue,  ///< above 100
+    green, ///< above 80
+    red,   ///< 80 and below
+};
+ShareColour share_colour(const QString& share);
 
 } // namespace yb

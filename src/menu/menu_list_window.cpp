@@ -102,18 +102,15 @@ Tfood_paper_list::Tfood_paper_list(TDM1& dm, const MenuServices& services, Mode 
     layout->addLayout(buttons);
     resize(1000, 620);
 
+    // Leftover ingredient rows are tidied on opening; a failure (logged) changes nothing shown.
     Sql sql = m_dm.sql();
-    purge_orphan_menu_dishes(sql);
+    (void)purge_orphan_menu_dishes(sql);
     list();
 }
 
 void Tfood_paper_list::list() {
     Sql sql = m_dm.sql();
-    m_grid->load(
-        sql,
-        QStringLiteral(
-            "select * from food_cookbook_main where sdate>=:A and sdate<=:b order by sdate desc,sid desc  "),
-        {{QStringLiteral("A"), m_from->date()}, {QStringLiteral("b"), m_to->date()}});
+    (void)m_grid->load(sql, menu_list_query(m_from->date(), m_to->date())); // a failure is logged
 }
 
 void Tfood_paper_list::select_sid(int sid) {
@@ -157,9 +154,9 @@ void Tfood_paper_list::modify() {
     const int sid = m_grid->value(QStringLiteral("sid")).toInt();
     open_planner(sid);
     Sql sql = m_dm.sql();
-    sql.run(QStringLiteral("update food_cookbook_main set maker=:A where sid=:B"),
-            {{QStringLiteral("A"), m_dm.doctor}, {QStringLiteral("B"), sid}});
-    m_grid->reload(sql);
+    if (!set_menu_maker(sql, sid, m_dm.doctor))
+        prompt().message(QStringLiteral("发生错误:") + sql.error());
+    (void)m_grid->reload(sql);
 }
 
 void Tfood_paper_list::remove() {
@@ -173,8 +170,9 @@ void Tfood_paper_list::remove() {
                             PromptIcon::Warning))
         return;
     Sql sql = m_dm.sql();
-    delete_menu(sql, m_grid->value(QStringLiteral("sid")).toInt());
-    m_grid->reload(sql);
+    if (!delete_menu(sql, m_grid->value(QStringLiteral("sid")).toInt()))
+        prompt().message(QStringLiteral("发生错误:") + sql.error());
+    (void)m_grid->reload(sql);
 }
 
 void Tfood_paper_list::print() {

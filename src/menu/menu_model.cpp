@@ -1,6 +1,7 @@
 #include "menu_model.h"
 
 #include "clock.h"
+#include "meal_kind.h"
 #include "dm.h"
 #include "sql.h"
 
@@ -10,22 +11,27 @@ namespace yb {
 
 namespace {
 
-void run_for(Sql& sql, std::initializer_list<const char*> statements, int sid) {
+bool run_for(Sql& sql, std::initializer_list<const char*> statements, int sid) {
+    Transaction t(sql);
+    if (!t.ok())
+        return false;
     for (const char* s : statements)
-        sql.run(QString::fromUtf8(s), {{QStringLiteral("A"), sid}});
+        if (!sql.run(QString::fromUtf8(s), {{QStringLiteral("A"), sid}}))
+            return false;
+    return t.commit();
 }
 
 } // namespace
 
-void delete_menu(Sql& sql, int sid) {
-    run_for(sql,
+bool delete_menu(Sql& sql, int sid) {
+    return run_for(sql,
             {" delete from food_cookbook_main where sid=:A", " delete from food_cookbook_a where sid=:A",
              " delete from food_cookbook_b where sid=:A", " delete from food_cookbook_dris where sid=:A"},
             sid);
 }
 
-void delete_template(Sql& sql, int sid) {
-    run_for(sql,
+bool delete_template(Sql& sql, int sid) {
+    return run_for(sql,
             {" delete from public_food_cookbook_main where sid=:A",
              " delete from public_food_cookbook_a where sid=:A",
              " delete from public_food_cookbook_b where sid=:A",
@@ -33,21 +39,21 @@ void delete_template(Sql& sql, int sid) {
             sid);
 }
 
-void purge_orphan_menu_dishes(Sql& sql) {
-    sql.run(QStringLiteral(" delete b from food_cookbook_b b "
+bool purge_orphan_menu_dishes(Sql& sql) {
+    return sql.run(QStringLiteral(" delete b from food_cookbook_b b "
                            " WHERE NOT EXISTS ( "
                            " select 1  from food_cookbook_a  a where  a.bh=b.bh and  a.sid=b.sid )"));
 }
 
-void purge_orphan_menu_dishes(Sql& sql, int sid) {
-    sql.run(QStringLiteral(" delete b from food_cookbook_b b "
+bool purge_orphan_menu_dishes(Sql& sql, int sid) {
+    return sql.run(QStringLiteral(" delete b from food_cookbook_b b "
                            " WHERE b.sid=:A AND NOT EXISTS ( "
                            " select 1  from food_cookbook_a  a where  a.bh=b.bh and  a.sid=b.sid )"),
             {{QStringLiteral("A"), sid}});
 }
 
-void purge_orphan_template_dishes(Sql& sql) {
-    sql.run(QStringLiteral(" delete b  from public_food_cookbook_b b"
+bool purge_orphan_template_dishes(Sql& sql) {
+    return sql.run(QStringLiteral(" delete b  from public_food_cookbook_b b"
                            " WHERE NOT EXISTS ( "
                            " select 1 from  public_food_cookbook_a  a where a.bh=b.bh  and  a.sid=b.sid )"));
 }
@@ -58,23 +64,67 @@ bool menu_exists_for(Sql& sql, const QDate& monday) {
     return sql.ok() && q.next();
 }
 
+ListQuery menu_list_query(const QDate& from, const QDate& to) {
+    return {QStringLiteral(
+                "select * from food_cookbook_main where sdate>=:A and sdate<=:b order by sdate desc,sid desc  "),
+            {{QStringLiteral("A"), from}, {QStringLiteral("b"), to}}};
+}
+
+bool set_menu_maker(Sql& sql, int sid, const QString& maker) {
+    return sql.run(QStringLiteral("update food_cookbook_main set maker=:A where sid=:B"),
+                   {{QStringLiteral("A"), maker}, {QStringLiteral("B"), sid}});
+}
+
+bool set_menu_finished(Sql& sql, int sid) {
+    return sql.run(QStringLiteral("update food_cookbook_main set isok='是' where sid=:A"),
+                   {{QStringLiteral("A"), sid}});
+}
+
+std::optional<MenuHeader> read_menu_header(Sql& sql, int sid) {
+    QSqlQuery q = sql.query(QStringLiteral("select * from food_cookbook_main where sid=:A"),
+                            {{QStringLiteral("A"), sid}});
+    if (!sql.ok() || !q.next())
+        return std::nullopt;
+    const QSqlRecord r = q.record();
+    MenuHeader h;
+    h.sdate = r.value(QStringLiteral("sdate")).toDate();
+    h.dris = r.value(QStringLiteral("DRIS")).toString();
+    h.engstand = r.value(QStringLiteral("engstand")).toInt();
+    h.foodkind = r.value(QStringLiteral("foodkind")).toString();
+    for (const MealKind& m : meal_kinds())
+        h.flags[QString::fromLatin1(m.code)] = r.value(QLatin1String(m.code)).toInt();
+    return h;
+}
+
+ListQuery meal_placements_query(int sid, const QString& meal, int weekday) {
+    return {QStringLiteral("select * from food_cookbook_a  where cat=:A and sid=:B and weekday=:C"),
+            {{QStringLiteral("A"), meal}, {QStringLiteral("B"), sid}, {QStringLiteral("C"), weekday}}};
+}
+
+QStringList menu_reference_rows(Sql& sql, bool school_only) {
+    QSqlQuery q = sql.query(school_only ? QStringLiteral("select called from dris_v2 where sex='-' order by sid desc ")
+                                        : QStringLiteral("select called from dris_v2 order by sid desc "));
+    QStringList names;
+    while (sql.ok() && q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
 int create_menu(TDM1& dm, const NewMenu& m, QString* error) {
     QString scratch;
     if (!error)
         error = &scratch;
     Sql sql = dm.sql();
+    Transaction t(sql);
     auto failed = [&] {
         *error = QStringLiteral("发生错误:") + sql.error();
-        sql.rollback();
-        return 0;
+        return 0; // rolled back by the transaction
     };
-    if (!sql.begin())
+    if (!t.ok())
         return failed();
     const qint64 sid = dm.next_number(QStringLiteral("food_paper_id"));
     if (sid < 0) {
-        sql = dm.sql();
         *error = QStringLiteral("发生错误:") + dm.last_error;
-        sql.rollback();
         return 0;
     }
     const bool copy = m.source_sid > 0;
@@ -87,7 +137,6 @@ int create_menu(TDM1& dm, const NewMenu& m, QString* error) {
         return failed();
     if (!q.next()) {
         *error = QStringLiteral("发生错误:") + QStringLiteral("找不到复制来源 %1").arg(m.source_sid);
-        sql.rollback();
         return 0;
     }
     const QSqlRecord src = q.record();
@@ -142,7 +191,7 @@ int create_menu(TDM1& dm, const NewMenu& m, QString* error) {
                 {{QStringLiteral("A"), sid}, {QStringLiteral("C"), m.source_sid}}))
             return failed();
     }
-    if (!sql.commit())
+    if (!t.commit())
         return failed();
     return int(sid);
 }

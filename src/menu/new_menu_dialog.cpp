@@ -108,12 +108,7 @@ void Tnew_food_paper_info::showEvent(QShowEvent* e) {
 void Tnew_food_paper_info::fill_dris() {
     m_dris->clear();
     Sql sql = m_dm.sql();
-    QSqlQuery q =
-        sql.query(m_school_only->isChecked()
-                      ? QStringLiteral("select called from dris_v2 where sex='-' order by sid desc ")
-                      : QStringLiteral("select called from dris_v2 order by sid desc "));
-    while (sql.ok() && q.next())
-        m_dris->addItem(q.value(0).toString());
+    m_dris->addItems(menu_reference_rows(sql, m_school_only->isChecked()));
     if (m_dris->count() > 0)
         m_dris->setCurrentIndex(0);
     m_dris_hint->setVisible(m_dris->count() == 0 && m_school_only->isChecked());

@@ -61,12 +61,13 @@ LibrarySave save_dish_to_library(TDM1& dm, const QString& name, const QList<Ingr
     }
     // The old dish is removed inside the same transaction as the new one is written, so a
     // failed write leaves the library as it was.
+    Transaction tx(sql);
     auto failed = [&] {
         *error = QStringLiteral("保存失败: ") + sql.error();
-        sql.rollback();
+        tx.rollback();
         return LibrarySave::Failed;
     };
-    if (!sql.begin())
+    if (!tx.ok())
         return failed();
     if (replace) {
         if (!sql.run(QStringLiteral("delete from food_m_a where BH =:A "), {{QStringLiteral("A"), bh}}) ||
@@ -74,8 +75,10 @@ LibrarySave save_dish_to_library(TDM1& dm, const QString& name, const QList<Ingr
             return failed();
     } else {
         const qint64 n = dm.next_number(QStringLiteral("food_m_a"));
-        if (n < 0)
-            return failed();
+        if (n < 0) {
+            *error = QStringLiteral("保存失败: ") + dm.last_error;
+            return LibrarySave::Failed;
+        }
         bh = int(n);
     }
     if (!sql.run(QStringLiteral("insert into food_m_a (BH, CNAME, CATNAME, catid, PYM, maker) values (:A, "
@@ -94,7 +97,7 @@ LibrarySave save_dish_to_library(TDM1& dm, const QString& name, const QList<Ingr
                       {QStringLiteral("C"), weight_value(i.w)},
                       {QStringLiteral("D"), bh}}))
             return failed();
-    if (!sql.commit())
+    if (!tx.commit())
         return failed();
     return LibrarySave::Saved;
 }
@@ -106,35 +109,41 @@ bool write_placement(TDM1& dm, const PlacementTarget& t, const PlacementDraft& d
     std::optional<int> number = d.kept_bh;
     // The old placement is removed (its ingredients with it) and the new row written in one
     // transaction, so a failed write leaves the old placement in place.
-    bool ok = sql.begin();
-    if (ok && d.is_change) {
-        ok = sql.run(QStringLiteral("delete from food_cookbook_a where sid=:A and BH=:B"),
-                     {{QStringLiteral("A"), t.sid}, {QStringLiteral("B"), d.current_bh}});
-        if (ok && d.kept_bh)
-            ok = sql.run(QStringLiteral("delete from food_cookbook_b where sid=:A and bh=:B"),
-                         {{QStringLiteral("A"), t.sid}, {QStringLiteral("B"), *d.kept_bh}});
-    }
-    if (ok && !number) {
-        const qint64 n = dm.next_number(QStringLiteral("food_cookbook_a"));
-        ok = n >= 0;
-        number = int(n);
-    }
-    ok = ok && sql.run(QStringLiteral("insert into food_cookbook_a (CAT, sid, CNAME, WEEKDAY, SDATE, BH)"
-                                      " values (:A, :B, :C, :D, :E, :F)"),
-                       {{QStringLiteral("A"), t.meal},
-                        {QStringLiteral("B"), t.sid},
-                        {QStringLiteral("C"), d.name},
-                        {QStringLiteral("D"), t.weekday},
-                        {QStringLiteral("E"), t.sdate},
-                        {QStringLiteral("F"), number.value_or(0)}});
-    ok = ok && sql.commit();
-    if (!ok) {
-        *messages << QStringLiteral("错误信息:") + (sql.error().isEmpty() ? dm.last_error : sql.error());
-        sql.rollback();
-        return false;
+    QString error;
+    {
+        Transaction tx(sql);
+        bool ok = tx.ok();
+        if (ok && d.is_change) {
+            ok = sql.run(QStringLiteral("delete from food_cookbook_a where sid=:A and BH=:B"),
+                         {{QStringLiteral("A"), t.sid}, {QStringLiteral("B"), d.current_bh}});
+            if (ok && d.kept_bh)
+                ok = sql.run(QStringLiteral("delete from food_cookbook_b where sid=:A and bh=:B"),
+                             {{QStringLiteral("A"), t.sid}, {QStringLiteral("B"), *d.kept_bh}});
+        }
+        if (ok && !number) {
+            const qint64 n = dm.next_number(QStringLiteral("food_cookbook_a"));
+            ok = n >= 0;
+            if (!ok)
+                error = dm.last_error;
+            number = int(n);
+        }
+        ok = ok && sql.run(QStringLiteral("insert into food_cookbook_a (CAT, sid, CNAME, WEEKDAY, SDATE, BH)"
+                                          " values (:A, :B, :C, :D, :E, :F)"),
+                           {{QStringLiteral("A"), t.meal},
+                            {QStringLiteral("B"), t.sid},
+                            {QStringLiteral("C"), d.name},
+                            {QStringLiteral("D"), t.weekday},
+                            {QStringLiteral("E"), t.sdate},
+                            {QStringLiteral("F"), number.value_or(0)}});
+        ok = ok && tx.commit();
+        if (!ok) {
+            *messages << QStringLiteral("错误信息:") + (error.isEmpty() ? sql.error() : error);
+            return false;
+        }
     }
 
-    bool written = sql.begin();
+    Transaction tx(sql);
+    bool written = tx.ok();
     for (const Ingredient& i : d.ingredients) {
         written = written &&
                   sql.run(QStringLiteral("REPLACE INTO  `food_cookbook_b` (`sid`, `BH`, `FBH`, `FFN`, `W`) "
@@ -145,21 +154,19 @@ bool write_placement(TDM1& dm, const PlacementTarget& t, const PlacementDraft& d
                            {QStringLiteral("D"), i.ffn},
                            {QStringLiteral("E"), weight_value(i.w)}});
     }
-    if (!written || !sql.commit()) {
+    if (!written || !tx.commit())
         *messages << QStringLiteral("2") + sql.error();
-        sql.rollback();
-    }
     return true;
 }
 
 bool delete_placement(TDM1& dm, int sid, int bh, QString* error) {
     Sql sql = dm.sql();
-    if (!sql.begin() ||
+    Transaction tx(sql);
+    if (!tx.ok() ||
         !sql.run(QStringLiteral("delete from food_cookbook_a where sid=:A and BH=:B"),
                  {{QStringLiteral("A"), sid}, {QStringLiteral("B"), bh}}) ||
-        !sql.commit()) {
+        !tx.commit()) {
         *error = sql.error();
-        sql.rollback();
         return false;
     }
     return true;
@@ -170,8 +177,8 @@ bool delete_placement_ingredient(Sql& sql, int sid, int bh, const QString& fbh) 
                    {{QStringLiteral("A"), sid}, {QStringLiteral("B"), bh}, {QStringLiteral("C"), fbh}});
 }
 
-void delete_meal_placements(Sql& sql, int sid, const QString& meal) {
-    sql.run(QStringLiteral("delete from food_cookbook_a where sid=:A and CAT=:B"),
+bool delete_meal_placements(Sql& sql, int sid, const QString& meal) {
+    return sql.run(QStringLiteral("delete from food_cookbook_a where sid=:A and CAT=:B"),
             {{QStringLiteral("A"), sid}, {QStringLiteral("B"), meal}});
 }
 

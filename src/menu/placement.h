@@ -54,16 +54,16 @@ LibrarySave save_dish_to_library(TDM1& dm, const QString& name, const QList<Ingr
 
 /// Writes a placement after the dialog closed with OK. True when the placement row was written;
 /// `messages` receives the error texts to show.
-bool write_placement(TDM1& dm, const PlacementTarget& t, const PlacementDraft& d, QStringList* messages);
+[[nodiscard]] bool write_placement(TDM1& dm, const PlacementTarget& t, const PlacementDraft& d, QStringList* messages);
 
 /// Deletes a placement (its ingredients go with it) in a transaction.
-bool delete_placement(TDM1& dm, int sid, int bh, QString* error);
+[[nodiscard]] bool delete_placement(TDM1& dm, int sid, int bh, QString* error);
 
 /// Deletes one ingredient of a placement at once.
-bool delete_placement_ingredient(Sql& sql, int sid, int bh, const QString& fbh);
+[[nodiscard]] bool delete_placement_ingredient(Sql& sql, int sid, int bh, const QString& fbh);
 
-/// Deletes the placements of a meal the menu does not serve.
-void delete_meal_placements(Sql& sql, int sid, const QString& meal);
+/// Deletes the placements of a meal the menu does not serve. False on a database error.
+[[nodiscard]] bool delete_meal_placements(Sql& sql, int sid, const QString& meal);
 
 /// The weight as a number for the database: 0 when the text is not a number.
 QString weight_value(const QString& w);

@@ -151,7 +151,10 @@ void TForm2::delete_ingredient() {
         return;
     if (m_draft.is_change && m_draft.kept_bh) {
         Sql sql = m_dm.sql();
-        delete_placement_ingredient(sql, m_target.sid, *m_draft.kept_bh, m_table->item(r, 0)->text());
+        if (!delete_placement_ingredient(sql, m_target.sid, *m_draft.kept_bh, m_table->item(r, 0)->text())) {
+            prompt().message(QStringLiteral("错误信息:") + sql.error());
+            return;
+        }
     }
     m_table->removeRow(r);
     m_draft.changed = true;

@@ -1,5 +1,6 @@
 #include "planner_window.h"
 
+#include "clock.h"
 #include "decimal_text.h"
 #include "dm.h"
 #include "meal_kind.h"
@@ -92,13 +93,14 @@ Tplan_food_week_form::Tplan_food_week_form(TDM1& dm, const MenuServices& service
     resize(1280, 820);
 
     load_header();
-    // The meals the menu does not serve: hidden, and their dishes removed from the whole menu.
+    // The meals the menu does not serve: hidden, and their dishes removed from the whole menu
+    // (a failure is logged and leaves the dishes where they were: they stay out of sight).
     Sql sql = m_dm.sql();
     for (const MealKind& m : meal_kinds()) {
         const QString meal = meal_name(m);
         if (m_flags.value(QString::fromLatin1(m.code)) == 0) {
             m_panels[meal].box->hide();
-            delete_meal_placements(sql, m_sid, meal);
+            (void)delete_meal_placements(sql, m_sid, meal);
         }
     }
     const char* groups[][2] = {{"m1", "m0"}, {"n1", "n0"}, {"d1", "d0"}};
@@ -255,20 +257,15 @@ QWidget* Tplan_food_week_form::make_analysis_page() {
 
 void Tplan_food_week_form::load_header() {
     Sql sql = m_dm.sql();
-    QSqlQuery q = sql.query(QStringLiteral("select * from food_cookbook_main where sid=:A"),
-                            {{QStringLiteral("A"), m_sid}});
-    if (!sql.ok() || !q.next())
+    const std::optional<MenuHeader> h = read_menu_header(sql, m_sid);
+    if (!h)
         return;
-    const QSqlRecord r = q.record();
-    m_sdate = r.value(QStringLiteral("sdate")).toDate();
-    m_dris = r.value(QStringLiteral("DRIS")).toString();
-    m_engstand = r.value(QStringLiteral("engstand")).toInt();
-    for (const MealKind& m : meal_kinds())
-        m_flags[QString::fromLatin1(m.code)] = r.value(QLatin1String(m.code)).toInt();
-    m_dates->setText(QStringLiteral("%1  - %2")
-                         .arg(m_sdate.toString(QStringLiteral("yyyy-MM-dd")),
-                              m_sdate.addDays(4).toString(QStringLiteral("yyyy-MM-dd"))));
-    m_kind->setText(r.value(QStringLiteral("foodkind")).toString());
+    m_sdate = h->sdate;
+    m_dris = h->dris;
+    m_engstand = h->engstand;
+    m_flags = h->flags;
+    m_dates->setText(QStringLiteral("%1  - %2").arg(date_text(m_sdate), date_text(m_sdate.addDays(4))));
+    m_kind->setText(h->foodkind);
     m_engstand_label->setText(QString::number(m_engstand));
 }
 
@@ -289,11 +286,7 @@ void Tplan_food_week_form::load_weekday() {
     for (const MealKind& m : meal_kinds()) {
         const QString meal = meal_name(m);
         if (RecordGrid* g = meal_grid(meal))
-            g->load(sql,
-                    QStringLiteral("select * from food_cookbook_a  where cat=:A and sid=:B and weekday=:C"),
-                    {{QStringLiteral("A"), meal},
-                     {QStringLiteral("B"), m_sid},
-                     {QStringLiteral("C"), m_weekday}});
+            (void)g->load(sql, meal_placements_query(m_sid, meal, m_weekday)); // a failure is logged
     }
     refresh_comparison();
 }
@@ -309,16 +302,16 @@ void Tplan_food_week_form::refresh_comparison() {
             cell(c.has_standard ? share_of_standard(c.current[i], c.standard[i]) : QString());
         if (i < 12) // selenium stays uncoloured
             switch (share_colour(share->text())) {
-            case 1:
+            case ShareColour::blue:
                 share->setForeground(k_blue);
                 break;
-            case 2:
+            case ShareColour::green:
                 share->setForeground(k_green);
                 break;
-            case 3:
+            case ShareColour::red:
                 share->setForeground(k_red);
                 break;
-            default:
+            case ShareColour::none:
                 break;
             }
         m_comparison->setItem(2, col, share);
@@ -386,31 +379,32 @@ void Tplan_food_week_form::load_week() {
     }
 }
 
-void Tplan_food_week_form::show_analysis() {
+bool Tplan_food_week_form::show_analysis() {
     load_week();
     Sql sql = m_dm.sql();
-    write_menu_summary(sql, m_sid);
+    return write_menu_summary(sql, m_sid);
 }
 
 void Tplan_food_week_form::comment() {
     Sql sql = m_dm.sql();
-    purge_orphan_menu_dishes(sql, m_sid);
+    // The tidy-up only removes rows no placement uses; a failure (logged) changes no figure.
+    (void)purge_orphan_menu_dishes(sql, m_sid);
     const MenuEvaluation e = evaluate_menu(sql, m_sid, m_rows, m_dm.school_config);
     show_evaluation(e.lines);
-    write_menu_summary(sql, m_sid);
+    if (!write_menu_summary(sql, m_sid))
+        prompt().message(QStringLiteral("发生错误:") + sql.error());
 }
 
-void Tplan_food_week_form::show_evaluation(const QStringList& lines) {
+void Tplan_food_week_form::show_evaluation(const QList<EvaluationLine>& lines) {
     // The verdicts in colour, so that what fails stands out; the text itself is unchanged.
     QStringList html;
-    for (const QString& line : lines) {
+    for (const EvaluationLine& line : lines) {
         QString colour;
-        if (line.contains(QStringLiteral("不达标")) || line.contains(QStringLiteral("超出合理范围")) ||
-            line.contains(QStringLiteral("遗漏")))
+        if (line.verdict == Verdict::fail)
             colour = QStringLiteral("#C62828");
-        else if (line.endsWith(QStringLiteral("达标")) || line.endsWith(QStringLiteral("符合合理范围")))
+        else if (line.verdict == Verdict::pass)
             colour = QStringLiteral("#2E7D32");
-        QString text = line.toHtmlEscaped();
+        QString text = line.text.toHtmlEscaped();
         text.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
         html << (colour.isEmpty() ? text
                                   : QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour, text));
@@ -419,15 +413,20 @@ void Tplan_food_week_form::show_evaluation(const QStringList& lines) {
                     QStringLiteral("</div>"));
 }
 
-void Tplan_food_week_form::set_ok() {
+bool Tplan_food_week_form::set_ok() {
     Sql sql = m_dm.sql();
-    sql.run(QStringLiteral("update food_cookbook_main set isok='是' where sid=:A"),
-            {{QStringLiteral("A"), m_sid}});
+    if (set_menu_finished(sql, m_sid))
+        return true;
+    prompt().message(QStringLiteral("发生错误:") + sql.error());
+    return false;
 }
 
 void Tplan_food_week_form::finish_design() {
     m_pages->setCurrentIndex(1);
-    show_analysis();
+    if (!show_analysis()) {
+        prompt().message(QStringLiteral("发生错误:") + m_dm.last_error);
+        return;
+    }
     Sql sql = m_dm.sql();
     const MenuEvaluation e = evaluate_menu(sql, m_sid, m_rows, m_dm.school_config);
     show_evaluation(e.lines);
@@ -439,7 +438,8 @@ void Tplan_food_week_form::finish_design() {
         !prompt().ok_cancel(QStringLiteral("有部分项目没有达标 依然确认当前食谱设计完成吗 ?"),
                             QStringLiteral("提示")))
         return;
-    set_ok();
+    if (!set_ok())
+        return;
     prompt().message(QStringLiteral("恭喜,食谱设计完成了!"));
     if (m_services.start_menu_task)
         m_services.start_menu_task(0);

@@ -43,7 +43,7 @@ public:
     void add_placement(const QString& meal);
     void change_placement(const QString& meal);
     void remove_placement(const QString& meal);
-    void show_analysis();
+    bool show_analysis();
     void comment();
     void finish_design();
 
@@ -61,7 +61,7 @@ private:
     void load_weekday();
     void refresh_comparison();
     void load_week();
-    void set_ok();
+    bool set_ok();
 
     TDM1& m_dm;
     MenuServices m_services;
@@ -85,7 +85,7 @@ private:
     QLabel* m_animal;
     QTableWidget* m_week;
     QTextEdit* m_memo;
-    void show_evaluation(const QStringList& lines);
+    void show_evaluation(const QList<EvaluationLine>& lines);
 };
 
 } // namespace yb

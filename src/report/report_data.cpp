@@ -51,7 +51,11 @@ bool load_report_data(QSqlDatabase db, const ReportTemplate& t, const ReportPara
     out->params = params;
     out->queries.clear();
     Sql sql(db);
-    sql.run(QStringLiteral("START TRANSACTION READ ONLY"));
+    // The template's statements run read-only: a template can never change the school's data.
+    if (!sql.run(QStringLiteral("START TRANSACTION READ ONLY"))) {
+        *error = QStringLiteral("报表数据无法读取: ") + sql.error();
+        return false;
+    }
     bool ok = true;
     for (const auto& [name, statement] : t.queries) {
         const QString head = statement.trimmed().left(6).toLower();
@@ -96,7 +100,8 @@ bool load_report_data(QSqlDatabase db, const ReportTemplate& t, const ReportPara
         }
         out->queries.insert(name, rows);
     }
-    sql.run(QStringLiteral("ROLLBACK"));
+    // Ends the read-only transaction; nothing was written that a failure could keep.
+    (void)sql.run(QStringLiteral("ROLLBACK"));
     return ok;
 }
 

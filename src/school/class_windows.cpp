@@ -148,7 +148,7 @@ ClassSetupPage::ClassSetupPage(TDM1& dm, QWidget* parent)
 
 void ClassSetupPage::reload() {
     Sql sql = m_dm.sql();
-    m_grid->load(sql, QStringLiteral("select * from class_setup order by idx asc"));
+    (void)m_grid->load(sql, class_list_query()); // logged
 }
 
 bool ClassSetupPage::has_class() {
@@ -163,7 +163,8 @@ void ClassSetupPage::edit(const std::optional<ClassRow>& row) {
     ClassEditor editor(m_dm, row, this);
     run_editor(editor);
     Sql sql = m_dm.sql();
-    m_grid->reload(sql);
+    if (!m_grid->reload(sql))
+        return;
     if (row) {
         m_grid->select_row(current);
         return;
@@ -199,7 +200,7 @@ void ClassSetupPage::remove() {
     Sql sql = m_dm.sql();
     if (!delete_class(sql, m_grid->value(QStringLiteral("id")).toInt()))
         prompt().message(QStringLiteral("发生错误！"));
-    m_grid->reload(sql);
+    (void)m_grid->reload(sql); // logged
 }
 
 // ---------------------------------------------------------------------------------------- picker
@@ -218,10 +219,8 @@ ClassPicker::ClassPicker(TDM1& dm, QWidget* parent)
     m_list->header()->setStretchLastSection(false);
     m_list->header()->resizeSection(1, 90);
     Sql sql = dm.sql();
-    QSqlQuery q = sql.query(QStringLiteral("select  * from class_setup  order by id"));
-    while (sql.ok() && q.next()) {
-        auto* item = new QTreeWidgetItem(m_list, {q.value(QStringLiteral("cname")).toString(),
-                                                  q.value(QStringLiteral("level")).toString()});
+    for (const ClassLevel& c : classes_with_levels(sql)) {
+        auto* item = new QTreeWidgetItem(m_list, {c.name, c.level});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }

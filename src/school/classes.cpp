@@ -32,6 +32,18 @@ QStringList class_names(Sql& sql) {
     return names;
 }
 
+ListQuery class_list_query() {
+    return {QStringLiteral("select * from class_setup order by idx asc"), {}};
+}
+
+QList<ClassLevel> classes_with_levels(Sql& sql) {
+    QList<ClassLevel> out;
+    QSqlQuery q = sql.query(QStringLiteral("select  * from class_setup  order by id"));
+    while (sql.ok() && q.next())
+        out << ClassLevel{q.value(QStringLiteral("cname")).toString(), q.value(QStringLiteral("level")).toString()};
+    return out;
+}
+
 std::optional<ClassRow> load_class(Sql& sql, int id) {
     QSqlQuery q =
         sql.query(QStringLiteral("select * from class_setup where id=:A"), {{QStringLiteral("A"), id}});

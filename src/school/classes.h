@@ -1,6 +1,7 @@
 #pragma once
 
 #include "school_settings.h"
+#include "sql.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 namespace yb {
 
 class Sql;
+
 
 /// A row of class_setup as the class editor edits it.
 struct ClassRow {
@@ -37,6 +39,15 @@ inline const QString k_graduating = QStringLiteral("毕业离园");
 int smallest_free_class_number(Sql& sql);
 /// Every class name in class order: the editor's successor choice (followed by k_graduating).
 QStringList class_names(Sql& sql);
+/// The class list of the settings' class page, in class order.
+ListQuery class_list_query();
+/// A class's name and level, for the class picker.
+struct ClassLevel {
+    QString name;
+    QString level;
+};
+/// Every class with its level, in the order the classes were made.
+QList<ClassLevel> classes_with_levels(Sql& sql);
 /// The class of that id; nothing when it is gone.
 std::optional<ClassRow> load_class(Sql& sql, int id);
 
@@ -50,6 +61,6 @@ SaveResult write_class(Sql& sql, const ClassRow& row);
 /// The confirmation asked before a class is deleted.
 QString class_delete_question(const QString& cname);
 /// Deletes the class row; its children keep the class name.
-bool delete_class(Sql& sql, int id);
+[[nodiscard]] bool delete_class(Sql& sql, int id);
 
 } // namespace yb

@@ -66,12 +66,8 @@ bool write_ages(Sql& sql, const QString& school_kind, bool replace, const QStrin
 SaveResult save_headcount(Sql& sql, const QString& school_kind, const QString& opened_date,
                           const QString& date, const Headcount& counts) {
     const bool replace = opened_date != k_new_headcount && opened_date == date;
-    if (!sql.begin() || !write_ages(sql, school_kind, replace, date, counts)) {
-        const QString error = sql.error();
-        sql.rollback();
-        return {false, QStringLiteral("2") + error};
-    }
-    if (!sql.commit())
+    Transaction tx(sql);
+    if (!tx.ok() || !write_ages(sql, school_kind, replace, date, counts) || !tx.commit())
         return {false, QStringLiteral("2") + sql.error()};
     return {true, {}};
 }

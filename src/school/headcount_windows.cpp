@@ -245,7 +245,7 @@ HeadcountList::HeadcountList(TDM1& dm, Mode mode, QWidget* parent)
     resize(qMax(760, 96 + 2 * (shown.last - shown.first + 1) * 53 + 60), 460);
 
     Sql sql = m_dm.sql();
-    m_grid->load(sql, headcount_list_statement());
+    (void)m_grid->load(sql, headcount_list_statement()); // logged
 }
 
 QString HeadcountList::current_date() const {
@@ -256,8 +256,8 @@ void HeadcountList::after_save(const QString& date, int row) {
     Sql sql = m_dm.sql();
     if (!compute_school_standard(sql, date, m_dm.default_dris))
         prompt().message(QStringLiteral("发生错误: ") + sql.error());
-    m_grid->reload(sql);
-    m_grid->select_row(qMax(0, row));
+    if (m_grid->reload(sql))
+        m_grid->select_row(qMax(0, row));
 }
 
 void HeadcountList::add() {
@@ -290,8 +290,8 @@ void HeadcountList::remove() {
         prompt().message(QStringLiteral("发生错误: ") + sql.error());
         return;
     }
-    m_grid->reload(sql);
-    m_grid->select_row(qMin(row, m_grid->row_count() - 1));
+    if (m_grid->reload(sql))
+        m_grid->select_row(qMin(row, m_grid->row_count() - 1));
     if (!delete_school_standard(sql, date))
         prompt().message(QStringLiteral("发生错误: ") + sql.error());
 }

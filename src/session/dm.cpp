@@ -35,6 +35,19 @@ QSqlDatabase TDM1::conn() const {
     return QSqlDatabase::database(m_connection_name, false);
 }
 
+Sql TDM1::sql() {
+    return Sql(conn(), [this](const QString& error, const QString& statement) {
+        last_error = error;
+        write_log(sql_error_log_line(error, statement));
+    });
+}
+
+SqlErrorHook TDM1::log_hook() const {
+    return [path = log_path](const QString& error, const QString& statement) {
+        append_log(path, sql_error_log_line(error, statement));
+    };
+}
+
 void TDM1::write_log(const QString& message) const {
     append_log(log_path, message);
 }
@@ -188,8 +201,9 @@ void TDM1::refresh_session_settings() {
         QSqlQuery q =
             s.query(QStringLiteral("SELECT * FROM information_schema.TRIGGERS WHERE  TRIGGER_NAME='") +
                     QString::fromLatin1(t.name) + QStringLiteral("' AND TRIGGER_SCHEMA=DATABASE()"));
+        // A trigger that cannot be made is in the log; the session goes on without it.
         if (s.ok() && !q.next())
-            s.run(QString::fromLatin1(t.create));
+            (void)s.run(QString::fromLatin1(t.create));
     }
 
     QSqlQuery cfg = s.query(QStringLiteral("select  * from school_config "));

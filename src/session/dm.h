@@ -34,8 +34,12 @@ public:
     // ------------------------------------------------------------ components
     /// The connection of the user-interface thread.
     QSqlDatabase conn() const;
-    /// Statement runner on `conn` that records errors in last_error.
-    Sql sql() { return Sql(conn(), &last_error); }
+    /// Statement runner on `conn`: a failed statement is written to the log and kept in
+    /// last_error.
+    Sql sql();
+    /// The error hook of a background run's own connection: the log only (last_error belongs
+    /// to the user-interface thread). Safe to copy to another thread.
+    SqlErrorHook log_hook() const;
     /// The settings a private connection of a background run uses.
     DbSettings connection_settings() const { return m_effective; }
     const DbSettings& configured_settings() const { return m_configured; }

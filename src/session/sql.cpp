@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QHash>
 
 #include <algorithm>
 
@@ -45,14 +46,24 @@ QStringList placeholders(const QString& sql) {
     return names;
 }
 
-Sql::Sql(QSqlDatabase db, QString* last_error)
-    : m_db(std::move(db))
-    , m_last_error(last_error) {}
+QString sql_error_log_line(const QString& error, const QString& statement) {
+    // The statement as written carries placeholders, not values: nothing bound (a password,
+    // a child's name) reaches the log.
+    QString start = statement.simplified();
+    if (start.size() > 160)
+        start = start.left(160) + QStringLiteral("…");
+    return QStringLiteral("数据库错误: ") + error +
+           (start.isEmpty() ? QString() : QStringLiteral(" [") + start + QLatin1Char(']'));
+}
 
-bool Sql::fail(const QString& text) {
+Sql::Sql(QSqlDatabase db, SqlErrorHook on_error)
+    : m_db(std::move(db))
+    , m_on_error(std::move(on_error)) {}
+
+bool Sql::fail(const QString& text, const QString& statement) {
     m_error = text.isEmpty() ? QStringLiteral("未知的数据库错误") : text;
-    if (m_last_error)
-        *m_last_error = m_error;
+    if (m_on_error)
+        m_on_error(m_error, statement);
     return false;
 }
 
@@ -63,18 +74,18 @@ bool Sql::exec(QSqlQuery& q, const QString& sql, const Binds& binds) {
         const bool bound =
             std::any_of(binds.begin(), binds.end(), [&](const auto& b) { return b.first == name; });
         if (!bound)
-            return fail(QStringLiteral("unbound placeholder :") + name);
+            return fail(QStringLiteral("unbound placeholder :") + name, sql);
     }
     for (const auto& b : binds)
         if (!used.contains(b.first))
-            return fail(QStringLiteral("no placeholder for bound value :") + b.first);
+            return fail(QStringLiteral("no placeholder for bound value :") + b.first, sql);
 
     bool ok = false;
     if (used.isEmpty()) {
         ok = q.exec(sql);
     } else {
         if (!q.prepare(sql))
-            return fail(q.lastError().text());
+            return fail(q.lastError().text(), sql);
         for (const auto& b : binds) {
             // A null QString is an empty text, not SQL NULL (which only QVariant() means): the
             // driver would otherwise write NULL into text columns that do not allow it.
@@ -86,13 +97,14 @@ bool Sql::exec(QSqlQuery& q, const QString& sql, const Binds& binds) {
     }
     if (!ok)
         return fail(q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                           : q.lastError().databaseText());
+                                                           : q.lastError().databaseText(),
+                    sql);
     return true;
 }
 
 QSqlQuery Sql::query(const QString& sql, const Binds& binds) {
     QSqlQuery q(m_db);
-    exec(q, sql, binds);
+    (void)exec(q, sql, binds);
     return q;
 }
 
@@ -108,28 +120,70 @@ QVariant Sql::value(const QString& sql, const Binds& binds) {
     return q.value(0);
 }
 
-bool Sql::begin() {
-    m_error.clear();
+bool Sql::control(const QString& statement) {
     QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("COMMIT")) || !q.exec(QStringLiteral("START TRANSACTION")))
-        return fail(q.lastError().databaseText());
+    if (q.exec(statement))
+        return true;
+    return fail(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText(),
+                statement);
+}
+
+// ---------------------------------------------------------------------------- Transaction
+
+namespace {
+// Open transactions per connection of this thread (a connection belongs to one thread).
+thread_local QHash<QString, int> t_depth;
+} // namespace
+
+Transaction::Transaction(Sql& sql)
+    : m_sql(sql)
+    , m_connection(sql.db().connectionName()) {
+    int& depth = t_depth[m_connection];
+    const bool outer = depth == 0;
+    const bool started =
+        outer ? m_sql.control(QStringLiteral("START TRANSACTION"))
+              : m_sql.control(QStringLiteral("SAVEPOINT yb_sp%1").arg(depth + 1));
+    if (!started)
+        return;
+    m_depth = ++depth;
+    m_state = State::open;
+}
+
+Transaction::~Transaction() {
+    if (m_state == State::open)
+        rollback();
+}
+
+bool Transaction::commit() {
+    if (m_state != State::open)
+        return false;
+    const bool ok = m_depth == 1 ? m_sql.control(QStringLiteral("COMMIT"))
+                                 : m_sql.control(QStringLiteral("RELEASE SAVEPOINT yb_sp%1").arg(m_depth));
+    if (!ok) {
+        rollback();
+        return false;
+    }
+    m_state = State::done;
+    --t_depth[m_connection];
     return true;
 }
 
-bool Sql::commit() {
-    m_error.clear();
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("COMMIT")))
-        return fail(q.lastError().databaseText());
-    return true;
-}
-
-bool Sql::rollback() {
-    QSqlQuery q(m_db);
-    const bool ok = q.exec(QStringLiteral("ROLLBACK"));
-    if (!ok && m_error.isEmpty())
-        return fail(q.lastError().databaseText());
-    return ok;
+void Transaction::rollback() {
+    if (m_state != State::open)
+        return;
+    // The failing statement's text stays the error: a roll-back that fails as well (a lost
+    // connection) is only logged.
+    const QString kept = m_sql.m_error;
+    QSqlQuery q(m_sql.db());
+    const QString statement = m_depth == 1 ? QStringLiteral("ROLLBACK")
+                                           : QStringLiteral("ROLLBACK TO SAVEPOINT yb_sp%1").arg(m_depth);
+    if (!q.exec(statement) && m_sql.m_on_error)
+        m_sql.m_on_error(q.lastError().databaseText(), statement);
+    if (m_depth > 1)
+        (void)q.exec(QStringLiteral("RELEASE SAVEPOINT yb_sp%1").arg(m_depth));
+    m_sql.m_error = kept;
+    m_state = State::done;
+    --t_depth[m_connection];
 }
 
 QString quote_identifier(const QString& name) {

@@ -177,8 +177,10 @@ SecurityQuestion security_question(Sql& sql, const QString& account) {
 bool check_security_answer(Sql& sql, const SecurityQuestion& q, const QString& answer) {
     if (!q.ok || answer.isEmpty() || !password_matches(answer, q.answer_hash))
         return false;
+    // An answer of an earlier release is upgraded to a hash; if that fails (logged) the
+    // plain value keeps working.
     if (!is_password_hash(q.answer_hash))
-        sql.run(QStringLiteral("update school_user set login_answer=:A where userid=:B"),
+        (void)sql.run(QStringLiteral("update school_user set login_answer=:A where userid=:B"),
                 {{QStringLiteral("A"), hash_password(answer)}, {QStringLiteral("B"), q.user_id}});
     return true;
 }

@@ -22,10 +22,12 @@ public:
     explicit RecordGrid(QWidget* parent = nullptr);
 
     void set_columns(QList<GridColumn> columns);
-    /// Runs the query (values bound) and shows its rows. False on a database error, kept in `sql`.
-    bool load(Sql& sql, const QString& statement, const Binds& binds = {});
+    /// Runs the query (values bound) and shows its rows. False on a database error, kept in `sql`
+    /// (and logged by its hook); the grid is then empty.
+    [[nodiscard]] bool load(Sql& sql, const QString& statement, const Binds& binds = {});
+    [[nodiscard]] bool load(Sql& sql, const ListQuery& query) { return load(sql, query.statement, query.binds); }
     /// Runs the last query again and keeps the current row number where it can.
-    bool reload(Sql& sql);
+    [[nodiscard]] bool reload(Sql& sql);
 
     int row_count() const;
     int current_row() const;

@@ -32,7 +32,10 @@ void TstDrisList::columns_and_headcount_button() {
                            "(2023100, '2000-01-01', 3, '-', 1200, 40, 2023),"
                            "(2023200, '2024-09-01', 3.5, '-', 1262.5, 49.0972, 2023)")}));
 
-    TDris_List_frm w(dm);
+    QStringList shown_headcounts;
+    AnalysisServices services;
+    services.show_headcount = [&](QWidget*, const QString& date) { shown_headcounts << date; };
+    TDris_List_frm w(dm, services);
     RecordGrid* g = w.grid();
     QStringList captions;
     QHeaderView* h = g->horizontalHeader();
@@ -64,7 +67,10 @@ void TstDrisList::columns_and_headcount_button() {
     for (const auto& c : cases) {
         g->select_row(row_of(QString::fromUtf8(c.called)));
         QVERIFY2(w.headcount_button()->isEnabled() == c.enabled, c.called);
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("headcount")), Qt::LeftButton);
     }
+    // Only the school standard's headcount opens, through the button a user presses.
+    QCOMPARE(shown_headcounts, QStringList{QStringLiteral("2024-09-01")});
 }
 
 QTEST_MAIN(TstDrisList)

@@ -139,17 +139,24 @@ void TstMenuEvaluation::evaluation_text() {
         QStringLiteral("维生素及微量元素含量较高的一些食材:"),
         QStringLiteral("钙:牛奶、豆腐"),
     };
-    QCOMPARE(e.lines, expected);
+    QCOMPARE(e.texts(), expected);
     QCOMPARE(e.failures, 16);
+    // The planner colours by verdict, not by wording: every failure counted is a "fail" line,
+    // and the two passes are the ones that say so.
+    QCOMPARE(std::count_if(e.lines.begin(), e.lines.end(),
+                           [](const EvaluationLine& l) { return l.verdict == Verdict::fail; }),
+             16);
+    QCOMPARE(e.lines[7], (EvaluationLine{QStringLiteral("碳水化合物达标"), Verdict::pass}));
+    QCOMPARE(e.lines[8].verdict, Verdict::none);
 
     // A school that serves no breakfast gets no breakfast line; with a cu_price the price follows it.
     Tschool_config lunch_only;
     lunch_only.flags = {0, 0, 1, 1, 0, 0};
     QVERIFY(s.run(QStringLiteral("update supply_price set cu_price=8")));
     const MenuEvaluation l = evaluate_menu(s, 1, week_analysis(s, 1, QStringLiteral("标准")), lunch_only);
-    QVERIFY(l.lines[0].startsWith(QStringLiteral("午饭能量比")));
-    QVERIFY(l.lines.contains(QStringLiteral("食谱价格为:10.00元(按照毛重计价，且不含未进入带价范围的食材)")));
-    QVERIFY(l.lines.contains(QStringLiteral("日均价 :2元")));
+    QVERIFY(l.texts()[0].startsWith(QStringLiteral("午饭能量比")));
+    QVERIFY(l.texts().contains(QStringLiteral("食谱价格为:10.00元(按照毛重计价，且不含未进入带价范围的食材)")));
+    QVERIFY(l.texts().contains(QStringLiteral("日均价 :2元")));
 }
 
 void TstMenuEvaluation::incomplete_week() {
@@ -161,7 +168,7 @@ void TstMenuEvaluation::incomplete_week() {
     MenuEvaluation e =
         evaluate_menu(s, 1, week_analysis(s, 1, QStringLiteral("标准")), breakfast_and_lunch());
     QCOMPARE(e.failures, -1);
-    QCOMPARE(e.lines, (QStringList{QStringLiteral(" 遗漏了设计某天的食谱  "),
+    QCOMPARE(e.texts(), (QStringList{QStringLiteral(" 遗漏了设计某天的食谱  "),
                                    QStringLiteral("******请仔细检查下并完成该周的完整食谱.******")}));
     // A full week against a reference row that does not exist is incomplete too.
     TestDatabase u(QStringLiteral("nostandard"));
@@ -177,35 +184,35 @@ void TstMenuEvaluation::shares_and_colours_data() {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("standard");
     QTest::addColumn<QString>("share");
-    QTest::addColumn<int>("colour");
+    QTest::addColumn<ShareColour>("colour");
     QTest::newRow("30 percent") << "300.00"
                                 << "1000.00"
-                                << "30.00" << 3;
+                                << "30.00" << ShareColour::red;
     QTest::newRow("90 is green") << "900"
                                  << "1000"
-                                 << "90.00" << 2;
+                                 << "90.00" << ShareColour::green;
     QTest::newRow("80 is red") << "800"
                                << "1000"
-                               << "80.00" << 3;
+                               << "80.00" << ShareColour::red;
     QTest::newRow("100.01 is blue") << "1000.1"
                                     << "1000"
-                                    << "100.01" << 1;
+                                    << "100.01" << ShareColour::blue;
     QTest::newRow("100 is green") << "50"
                                   << "50"
-                                  << "100.00" << 2;
+                                  << "100.00" << ShareColour::green;
     QTest::newRow("no standard") << "12"
                                  << "0"
-                                 << "-" << 0;
+                                 << "-" << ShareColour::none;
     QTest::newRow("empty day") << "0.00"
                                << "1000.00"
-                               << "0.00" << 3;
+                               << "0.00" << ShareColour::red;
 }
 
 void TstMenuEvaluation::shares_and_colours() {
     QFETCH(QString, current);
     QFETCH(QString, standard);
     QFETCH(QString, share);
-    QFETCH(int, colour);
+    QFETCH(ShareColour, colour);
     QCOMPARE(share_of_standard(current, standard), share);
     QCOMPARE(share_colour(share), colour);
 }

@@ -157,15 +157,14 @@ void TstMenuModel::create_copy_and_delete() {
     QCOMPARE(one(s, QStringLiteral("select group_concat(sid order by sid) from food_cookbook_b where BH=77")),
              QStringLiteral("2,3"));
     QVERIFY(s.run(QStringLiteral("insert into food_cookbook_dris (sid, ENGK) values (2, 1000)")));
-    delete_menu(s, 2);
+    QVERIFY(delete_menu(s, 2));
     QCOMPARE(one(s, QStringLiteral("select count(*) from food_cookbook_main where sid=2")),
              QStringLiteral("0"));
     QCOMPARE(one(s, QStringLiteral("select count(*) from food_cookbook_dris")), QStringLiteral("0"));
     QCOMPARE(one(s, QStringLiteral("select group_concat(sid) from food_cookbook_a")), QStringLiteral("3"));
     QCOMPARE(one(s, QStringLiteral("select group_concat(sid) from food_cookbook_b")), QStringLiteral("3"));
-    delete_menu(s, 42); // nothing there: nothing happens
-    QVERIFY(s.ok());
-    delete_template(s, 500000);
+    QVERIFY(delete_menu(s, 42)); // nothing there: nothing happens
+    QVERIFY(delete_template(s, 500000));
     QCOMPARE(one(s, QStringLiteral("select count(*) from public_food_cookbook_b")), QStringLiteral("0"));
 }
 
@@ -202,8 +201,8 @@ void TstMenuModel::purge_removes_orphans_only() {
                         "'早餐', 'a', 1)"),
          QStringLiteral(
              "insert into public_food_cookbook_b (sid, BH, FBH, W) values (9, 5, '1', 1), (9, 8, '1', 1)")}));
-    purge_orphan_menu_dishes(s);
-    purge_orphan_template_dishes(s);
+    QVERIFY(purge_orphan_menu_dishes(s));
+    QVERIFY(purge_orphan_template_dishes(s));
     QCOMPARE(one(s, QStringLiteral("select group_concat(concat(sid,':',BH)) from food_cookbook_b")),
              QStringLiteral("1:5"));
     QCOMPARE(one(s, QStringLiteral("select group_concat(concat(sid,':',BH)) from public_food_cookbook_b")),

@@ -46,6 +46,8 @@ private slots:
     void open_session_reports_an_unreachable_database();
     void open_session_reports_a_missing_machine_identity();
     void open_session_logs_and_connects();
+    void transactions_roll_back_unless_committed();
+    void failed_statements_reach_the_log_once();
 };
 
 void TstSession::next_number_rules() {
@@ -352,6 +354,70 @@ void TstSession::open_session_logs_and_connects() {
     QVERIFY(!dm.service_online);
     QVERIFY(!dm.machine.local_mac.isEmpty());
     QVERIFY(read_log(home).contains(QStringLiteral("] 本地数据库连接OK!")));
+}
+
+void TstSession::transactions_roll_back_unless_committed() {
+    TestDatabase t(QStringLiteral("tx"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Sql s = t.sql();
+    auto count = [&] { return one(s, QStringLiteral("select count(*) from sequence")); };
+    auto add = [&](const char* name) {
+        return s.run(QStringLiteral("insert into sequence (c_name, current_value, increment) values (:A, 1, 1)"),
+                     {{QStringLiteral("A"), QString::fromLatin1(name)}});
+    };
+    const QString before = count();
+    { // left without commit: rolled back
+        Transaction tx(s);
+        QVERIFY(tx.ok() && add("a"));
+    }
+    QCOMPARE(count(), before);
+    { // a helper's own transaction inside the caller's becomes a savepoint: its commit does not
+      // commit the caller's first half, and the caller's roll-back takes both back
+        Transaction outer(s);
+        QVERIFY(add("b"));
+        {
+            Transaction inner(s);
+            QVERIFY(inner.nested());
+            QVERIFY(add("c"));
+            QVERIFY(inner.commit());
+        }
+        {
+            Transaction inner(s); // rolled back alone
+            QVERIFY(add("d"));
+        }
+        QCOMPARE(one(s, QStringLiteral("select group_concat(c_name order by c_name) from sequence "
+                                       "where c_name in ('b','c','d')")),
+                 QStringLiteral("b,c"));
+    }
+    QCOMPARE(count(), before);
+    {
+        Transaction tx(s);
+        QVERIFY(add("e"));
+        QVERIFY(tx.commit());
+        QVERIFY(!tx.commit()); // once only
+    }
+    QCOMPARE(one(s, QStringLiteral("select count(*) from sequence where c_name='e'")), QStringLiteral("1"));
+    // A later transaction on the connection is an outer one again.
+    Transaction again(s);
+    QVERIFY(!again.nested());
+}
+
+void TstSession::failed_statements_reach_the_log_once() {
+    test::SessionFixture f(QStringLiteral("errlog"));
+    QVERIFY(f.open_session());
+    QVERIFY(f.s.run(QStringLiteral("drop table food_cookbook_dris")));
+    Sql s = f.dm.sql();
+    const bool ok = s.run(QStringLiteral("delete from food_cookbook_dris where sid=:A and name=:B"),
+                          {{QStringLiteral("A"), 1}, {QStringLiteral("B"), QStringLiteral("秘密123")}});
+    QVERIFY(!ok);
+    QVERIFY(!s.error().isEmpty());
+    QCOMPARE(f.dm.last_error, s.error()); // one value, wherever a caller looks
+    const QString log = read_log(f.dm.home);
+    QVERIFY2(log.contains(QStringLiteral("] 数据库错误: ") + s.error() +
+                          QStringLiteral(" [delete from food_cookbook_dris where sid=:A and name=:B]")),
+             qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("秘密123"))); // bound values never reach the log
+    QCOMPARE(log.count(QStringLiteral("数据库错误")), 1);
 }
 
 QTEST_GUILESS_MAIN(TstSession)

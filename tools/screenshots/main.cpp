@@ -57,11 +57,11 @@ void settle(int ms = 300) {
 
 void shoot_school(TDM1& dm, const QString& dir) {
     Sql sql = dm.sql();
-    sql.run(QStringLiteral(
+    sample_run(sql, QStringLiteral(
         "update school_config set city='杭州', area='西湖区', street='北山街道', "
         "school_addr='湖滨路1号', man='张园长', man_tel='057188886666', man_mob='13900000000', "
         "doctor='王医生', doctor_mob='13800000000'"));
-    sql.run(
+    sample_run(sql, 
         QStringLiteral("insert ignore into class_setup (idx, cname, level, F_cname, isfirst) values "
                        "(1, '大一班', '大班', '毕业离园', '否'), (2, '大二班', '大班', '毕业离园', '否'), "
                        "(3, '中一班', '中班', '大一班', '否'), (4, '小一班', '小班', '中一班', '是')"));
@@ -71,7 +71,7 @@ void shoot_school(TDM1& dm, const QString& dir) {
     for (const auto& [date, rows] : headcounts) {
         for (const QString& row : rows.split(QLatin1Char(','))) {
             const QStringList p = row.split(QLatin1Char(':'));
-            sql.run(QStringLiteral("replace into students (sdate, age, m0, f0) values (:A, :B, :C, :D)"),
+            sample_run(sql, QStringLiteral("replace into students (sdate, age, m0, f0) values (:A, :B, :C, :D)"),
                     {{QStringLiteral("A"), date},
                      {QStringLiteral("B"), p[0].toInt()},
                      {QStringLiteral("C"), p[1].toInt()},
@@ -112,7 +112,7 @@ void shoot_school(TDM1& dm, const QString& dir) {
         save(&e, dir, QStringLiteral("headcount_entry"));
     }
     {
-        TDris_List_frm w(dm);
+        TDris_List_frm w(dm, AnalysisServices{});
         w.show();
         settle();
         save(&w, dir, QStringLiteral("dris_list"));
@@ -196,8 +196,8 @@ int main(int argc, char** argv) {
     }
     Sql sql = dm.sql();
     if (sql.value(QStringLiteral("select count(*) from school_config")).toInt() == 0)
-        sql.run(QStringLiteral("insert into school_config (id) values (1)"));
-    sql.run(QStringLiteral("update school_config set school_name='阳光实验幼儿园', user_type='企业'"));
+        sample_run(sql, QStringLiteral("insert into school_config (id) values (1)"));
+    sample_run(sql, QStringLiteral("update school_config set school_name='阳光实验幼儿园', user_type='企业'"));
     dm.program_version = read_program_version();
 
     {

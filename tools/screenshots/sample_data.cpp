@@ -58,9 +58,14 @@ std::vector<Dish> day_dishes(int day) {
 
 } // namespace
 
+void sample_run(Sql& sql, const QString& statement, const Binds& binds) {
+    if (!sql.run(statement, binds))
+        qWarning("sample data: %s", qPrintable(sql.error()));
+}
+
 int make_sample_school(TDM1& dm, const QDate& monday) {
     Sql sql = dm.sql();
-    sql.run(
+    sample_run(sql, 
         QStringLiteral("update school_config set school_name='阳光实验幼儿园', doctor='李医生', city='北京',"
                        " user_type='企业', school_kind='幼儿园【学龄前】'"));
     dm.refresh_session_settings();
@@ -72,7 +77,7 @@ int make_sample_school(TDM1& dm, const QDate& monday) {
     int bh = 1;
     for (int day = 1; day <= 5; ++day)
         for (const Dish& d : day_dishes(day)) {
-            sql.run(QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY, SDATE) values "
+            sample_run(sql, QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY, SDATE) values "
                                    "(:A, :B, :C, :D, :E, :F)"),
                     {{QStringLiteral("A"), sid},
                      {QStringLiteral("B"), bh},
@@ -81,7 +86,7 @@ int make_sample_school(TDM1& dm, const QDate& monday) {
                      {QStringLiteral("E"), day},
                      {QStringLiteral("F"), monday}});
             for (const Food& f : d.foods)
-                sql.run(QStringLiteral(
+                sample_run(sql, QStringLiteral(
                             "insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (:A, :B, :C, :D, :E)"),
                         {{QStringLiteral("A"), sid},
                          {QStringLiteral("B"), bh},
@@ -93,7 +98,7 @@ int make_sample_school(TDM1& dm, const QDate& monday) {
     // A few dishes of the library, for the dish windows.
     int dish = 1;
     for (const Dish& d : day_dishes(1)) {
-        sql.run(QStringLiteral("insert ignore into food_m_a (BH, CNAME, CATNAME, PYM, catid, maker) values "
+        sample_run(sql, QStringLiteral("insert ignore into food_m_a (BH, CNAME, CATNAME, PYM, catid, maker) values "
                                "(:A, :B, :C, :E, 50050, :D)"),
                 {{QStringLiteral("A"), dish},
                  {QStringLiteral("B"), QString::fromUtf8(d.name)},
@@ -101,7 +106,7 @@ int make_sample_school(TDM1& dm, const QDate& monday) {
                  {QStringLiteral("D"), dm.school_name},
                  {QStringLiteral("E"), make_spell_code(QString::fromUtf8(d.name))}});
         for (const Food& f : d.foods)
-            sql.run(QStringLiteral("insert ignore into food_m_b (BH, FBH, FFN, W) values (:A, :B, :C, :D)"),
+            sample_run(sql, QStringLiteral("insert ignore into food_m_b (BH, FBH, FFN, W) values (:A, :B, :C, :D)"),
                     {{QStringLiteral("A"), dish},
                      {QStringLiteral("B"), QString::fromLatin1(f.id)},
                      {QStringLiteral("C"), QString::fromUtf8(f.name)},

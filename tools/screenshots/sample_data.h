@@ -1,8 +1,13 @@
 #pragma once
 
+#include "sql.h"
+
 #include <QDate>
 
 namespace yb {
+
+/// Runs a statement of the sample data; a failure is printed (the pictures then show less).
+void sample_run(Sql& sql, const QString& statement, const Binds& binds = {});
 
 class TDM1;
 

@@ -47,8 +47,8 @@ int week(Ctl& c, const QStringList& a, bool evaluate) {
         return 0;
     }
     const MenuEvaluation e = evaluate_menu(sql, sid, rows, dm->school_config);
-    for (const QString& line : e.lines)
-        c.out() << line << Qt::endl;
+    for (const EvaluationLine& line : e.lines)
+        c.out() << line.text << Qt::endl;
     c.out() << "result: " << e.failures << Qt::endl;
     return 0;
 }
