@@ -36,7 +36,7 @@ MenuServices menu_services(Tmainform& w, TDM1& dm) {
 
 void install_command_handlers(Tmainform& w, TDM1& dm) {
     w.run_login = [&w, &dm] { return run_login(dm, &w); };
-    w.log_out = [&dm] { login_out(dm); };
+    w.log_out = [&w, &dm] { login_out(*w.service(), dm); };
 
     w.set_handler(QStringLiteral("food_des"), [&w, &dm] {
         Tfood_paper_list list(dm, menu_services(w, dm), Tfood_paper_list::Mode::Design, &w);
@@ -50,7 +50,7 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
     w.dining_steps.has_headcount_before = [&dm](const QDate& d) { return has_headcount_before(dm, d); };
 
     w.set_handler(QStringLiteral("base_config"), [&w, &dm] {
-        open_school_settings(dm, &w);
+        open_school_settings(dm, w.service(), &w);
         w.refresh_status();
     });
     w.set_handler(QStringLiteral("school_boys"),

@@ -3,6 +3,7 @@
 #include "mainform.h"
 #include "prompt.h"
 #include "quit_signals.h"
+#include "service_client.h"
 #include "settings.h"
 #include "single_instance.h"
 #include "startup.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     yb::QuitOnSignals quit_on_signals;
     yb::TDM1 dm(home);
     QString message;
+    std::shared_ptr<yb::ServiceClient> service;
     bool started = false;
     {
         // Starting (on the first day: creating) the database takes a moment; say so.
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
         wait.setStyleSheet(QStringLiteral("background: #2E7D6B; color: white; font-size: 16px;"));
         wait.show();
         QApplication::processEvents();
-        started = yb::start_session(dm, &message);
+        started = yb::start_session(dm, &service, &message);
     }
     if (!started) {
         yb::show_startup_error(message);
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
         yb::prompt().message(QStringLiteral("程序已经启动了"));
         return 0;
     }
-    yb::Tmainform window(dm);
+    yb::Tmainform window(dm, service);
     yb::install_command_handlers(window, dm);
     QObject::connect(&instance, &yb::SingleInstance::activation_requested, &window,
                      &yb::Tmainform::bring_to_front);

@@ -6,6 +6,7 @@
 #include "dining_flow.h"
 #include "dm.h"
 #include "prompt.h"
+#include "service_client.h"
 #include "startup.h"
 
 #include <QAction>
@@ -79,9 +80,10 @@ public:
 
 } // namespace
 
-Tmainform::Tmainform(TDM1& dm, QWidget* parent)
+Tmainform::Tmainform(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* parent)
     : QMainWindow(parent)
-    , m_dm(dm) {
+    , m_dm(dm)
+    , m_service(service ? std::move(service) : std::make_shared<ServiceClient>(QString(), 0)) {
     setObjectName(QStringLiteral("Tmainform"));
     setWindowTitle(QApplication::applicationDisplayName());
     run_login = [] { return false; };
@@ -234,7 +236,7 @@ void Tmainform::install_default_handlers() {
         start_synchronisation(10000);
     });
     set_handler(QStringLiteral("onlinehelp"), [this] {
-        if (!m_dm.service_online) {
+        if (!m_service->online()) {
             prompt().message(QStringLiteral("网络错误，无法显示"));
             return;
         }
@@ -296,7 +298,7 @@ void Tmainform::run_show_handler() {
         exit_program(1);
         return;
     }
-    if (m_dm.service_online) {
+    if (m_service->online()) {
         m_dm.refresh_session_settings();
         start_synchronisation(0);
     }
@@ -312,7 +314,7 @@ void Tmainform::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    if (m_dm.service_online)
+    if (m_service->online())
         log_out();
     e->accept();
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -15,6 +16,7 @@ class QLabel;
 namespace yb {
 
 class CommandBar;
+class ServiceClient;
 class TDM1;
 
 /// The program's main window: command bar, quick buttons, the one-menu menu bar, the status
@@ -22,13 +24,16 @@ class TDM1;
 class Tmainform : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tmainform(TDM1& dm, QWidget* parent = nullptr);
+    /// `service` is the program's service client, shared with the windows and workers that talk
+    /// to the service.
+    Tmainform(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* parent = nullptr);
     ~Tmainform() override;
 
     /// The named action of a command ("food_des", "Quit" ...).
     QAction* action(const QString& name) const { return m_actions.value(name); }
     CommandBar* command_bar() const { return m_bar; }
     QLabel* status_panel(int i) const;
+    const std::shared_ptr<ServiceClient>& service() const { return m_service; }
 
     /// Runs a command as if it was chosen (also the quick buttons' windows).
     void dispatch(const QString& name);
@@ -81,6 +86,7 @@ private:
     QWidget* create_central();
 
     TDM1& m_dm;
+    std::shared_ptr<ServiceClient> m_service;
     QHash<QString, QAction*> m_actions;
     QHash<QString, std::function<void()>> m_handlers;
     CommandBar* m_bar = nullptr;

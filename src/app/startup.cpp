@@ -66,15 +66,23 @@ void install_shipped_files(const QString& home) {
     }
 }
 
-bool start_session(TDM1& dm, QString* message) {
+bool start_session(TDM1& dm, std::shared_ptr<ServiceClient>* service, QString* message) {
     dm.configure_reports = [](TDM1& d) {
         configure_report_engine(d.connection_settings(), d.program_folder);
     };
     if (!dm.show_message)
         dm.show_message = [](const QString& text) { prompt().message(text); };
+    // The client is made once the session knows its service address (open_session step 3) and
+    // probed in step 6.
     if (!dm.probe_service)
-        dm.probe_service = [](TDM1& d) { return yb::probe_service(d); };
-    if (!dm.open_session(message))
+        dm.probe_service = [service](TDM1& d) {
+            *service = make_service_client(d);
+            return yb::probe_service(**service);
+        };
+    const bool opened = dm.open_session(message);
+    if (!*service)
+        *service = make_service_client(dm);
+    if (!opened)
         return false;
     dm.refresh_session_settings();
     dm.write_log(QStringLiteral("版本配置: db:") + dm.db_version + QStringLiteral(" main.exe ") +

@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace yb {
 
+class ServiceClient;
 class TDM1;
 
 /// The program's version, fixed by the build.
@@ -18,9 +21,10 @@ void show_startup_error(const QString& message);
 void install_shipped_files(const QString& home);
 
 /// Start-up steps 4 to 7: read the service address override, open the session, refresh the
-/// session settings and write the version log line. On failure `message` is the text for
-/// the start-up error box.
-bool start_session(TDM1& dm, QString* message);
+/// session settings and write the version log line. `service` receives the program's service
+/// client, made from the session's address and probed once. On failure `message` is the text
+/// for the start-up error box.
+bool start_session(TDM1& dm, std::shared_ptr<ServiceClient>* service, QString* message);
 
 /// Sets the application's name, version and fonts.
 void setup_application_identity();

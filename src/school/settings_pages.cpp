@@ -60,9 +60,10 @@ void percent_only(QLineEdit* e) {
 
 // ---------------------------------------------------------------------------------------- basic
 
-BasicInfoPage::BasicInfoPage(TDM1& dm, QWidget* parent)
+BasicInfoPage::BasicInfoPage(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* parent)
     : QWidget(parent)
-    , m_dm(dm) {
+    , m_dm(dm)
+    , m_service(std::move(service)) {
     setObjectName(QStringLiteral("basic_page"));
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("school_kind"));
@@ -167,7 +168,7 @@ void BasicInfoPage::save() {
     d.man_tel = field(QStringLiteral("man_tel"))->text();
     d.man_mob = field(QStringLiteral("man_mob"))->text();
     d.school_kind = m_kind->currentText();
-    const SaveResult r = save_basic_data(m_dm, *service_client(m_dm), d);
+    const SaveResult r = save_basic_data(m_dm, *m_service, d);
     prompt().message(r.message);
 }
 

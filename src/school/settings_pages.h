@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -14,13 +15,14 @@ class QPushButton;
 
 namespace yb {
 
+class ServiceClient;
 class TDM1;
 
 /// "基本情况": the school's description; saved through the web service first.
 class BasicInfoPage : public QWidget {
     Q_OBJECT
 public:
-    explicit BasicInfoPage(TDM1& dm, QWidget* parent = nullptr);
+    BasicInfoPage(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* parent = nullptr);
 
     void load(const SchoolSettings& s);
     /// "保存": the field checks in order, then the service and the write.
@@ -33,6 +35,7 @@ private:
     QLineEdit* add_field(const QString& object_name);
 
     TDM1& m_dm;
+    std::shared_ptr<ServiceClient> m_service;
     QComboBox* m_kind;
 };
 

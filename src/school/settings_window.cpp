@@ -10,14 +10,14 @@
 
 namespace yb {
 
-TForm11::TForm11(TDM1& dm, QWidget* parent)
+TForm11::TForm11(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm) {
     setObjectName(QStringLiteral("TForm11"));
     setWindowTitle(QStringLiteral("设置"));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_basic = new BasicInfoPage(dm, m_tabs);
+    m_basic = new BasicInfoPage(dm, std::move(service), m_tabs);
     m_meals = new MealPatternPage(dm, m_tabs);
     m_classes = new ClassSetupPage(dm, m_tabs);
     m_term = new TermPage(m_tabs);
@@ -55,8 +55,8 @@ void TForm11::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-void open_school_settings(TDM1& dm, QWidget* parent) {
-    TForm11 w(dm, parent);
+void open_school_settings(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* parent) {
+    TForm11 w(dm, std::move(service), parent);
     w.exec();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QTabWidget;
 
 namespace yb {
@@ -10,6 +12,7 @@ class AccountPage;
 class BasicInfoPage;
 class ClassSetupPage;
 class MealPatternPage;
+class ServiceClient;
 class TDM1;
 class TermPage;
 
@@ -18,7 +21,9 @@ class TermPage;
 class TForm11 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm11(TDM1& dm, QWidget* parent = nullptr);
+    /// `service` is the program's service client (the basic data go through it when a service
+    /// is configured).
+    TForm11(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
     BasicInfoPage* basic_page() const { return m_basic; }
@@ -44,6 +49,6 @@ private:
 };
 
 /// The `base_config` command: the settings window, modal.
-void open_school_settings(TDM1& dm, QWidget* parent = nullptr);
+void open_school_settings(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* parent = nullptr);
 
 } // namespace yb

@@ -4,9 +4,6 @@
 #include "service_actions.h"
 #include "service_form.h"
 
-#include <QHash>
-
-#include <mutex>
 
 namespace yb {
 
@@ -15,20 +12,6 @@ namespace {
 const QByteArray k_standard_agent = "User-Agent: Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; 360SE)";
 const QByteArray k_table_view_agent =
     "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:2.0b13pre) Gecko/20110307 Firefox/4.0b13pre";
-
-// The clients of the data modules of this process; a module's entry goes when it is destroyed.
-std::mutex g_clients_lock;
-QHash<const TDM1*, std::shared_ptr<ServiceClient>>& clients() {
-    static QHash<const TDM1*, std::shared_ptr<ServiceClient>> map;
-    return map;
-}
-
-void forget_on_destruction(TDM1& dm) {
-    QObject::connect(&dm, &QObject::destroyed, [key = &dm] {
-        const std::lock_guard lock(g_clients_lock);
-        clients().remove(key);
-    });
-}
 
 } // namespace
 
@@ -52,13 +35,11 @@ ServiceEndpoints ServiceEndpoints::from_base(const QString& base) {
     return e;
 }
 
-ServiceClient::ServiceClient(const QString& base, qint64 token_offset, std::atomic<bool>* online,
-                             const ServiceTimeouts& timeouts)
+ServiceClient::ServiceClient(const QString& base, qint64 token_offset, const ServiceTimeouts& timeouts)
     : m_base(base)
     , m_endpoints(ServiceEndpoints::from_base(base))
     , m_token_offset(token_offset)
     , m_timeouts(timeouts)
-    , m_online(online ? online : &m_own_online)
     , m_action_timeout_ms(timeouts.standard_ms) {}
 
 HttpProfile ServiceClient::standard_profile() const {
@@ -99,13 +80,26 @@ HttpProfile ServiceClient::action_profile() const {
     return p;
 }
 
+namespace {
+// The standalone program sends nothing: every request fails before it leaves.
+HttpResponse not_configured() {
+    HttpResponse r;
+    r.error = QStringLiteral("没有设置服务地址");
+    return r;
+}
+} // namespace
+
 HttpResponse ServiceClient::get(const QString& url, const HttpProfile& profile) {
+    if (!configured())
+        return not_configured();
     HttpRequest r;
     r.url = url;
     return http_exchange(r, profile, &m_cookies);
 }
 
 HttpResponse ServiceClient::post(const QString& url, const Form& form, const HttpProfile& profile) {
+    if (!configured())
+        return not_configured();
     const QByteArray boundary = Form::new_boundary();
     HttpRequest r;
     r.url = url;
@@ -115,45 +109,30 @@ HttpResponse ServiceClient::post(const QString& url, const Form& form, const Htt
     return http_exchange(r, profile, &m_cookies);
 }
 
-std::shared_ptr<ServiceClient> service_client(TDM1& dm) {
-    const std::lock_guard lock(g_clients_lock);
-    auto& map = clients();
-    if (const auto it = map.constFind(&dm); it != map.constEnd())
-        return *it;
+std::shared_ptr<ServiceClient> make_service_client(const TDM1& dm, const ServiceTimeouts& timeouts) {
     const qint64 offset = dm.settings().int_value(setting::service_token_offset);
-    auto client = std::make_shared<ServiceClient>(dm.service_base, offset, &dm.service_online);
-    map.insert(&dm, client);
-    forget_on_destruction(dm);
-    return client;
-}
-
-void set_service_client(TDM1& dm, std::shared_ptr<ServiceClient> client) {
-    const std::lock_guard lock(g_clients_lock);
-    if (!clients().contains(&dm))
-        forget_on_destruction(dm);
-    clients().insert(&dm, std::move(client));
+    return std::make_shared<ServiceClient>(dm.service_base, offset, timeouts);
 }
 
 bool probe_service(ServiceClient& client, QString* error) {
+    if (!client.configured()) {
+        client.set_online(false);
+        if (error)
+            *error = QStringLiteral("没有设置服务地址");
+        return false;
+    }
     const HttpResponse r = client.get(client.endpoints().time, client.standard_profile());
     const bool ok = r.answered && r.status < 400;
     if (error)
         *error = !r.answered ? r.error : ok ? QString() : QString::fromUtf8(r.status_line);
+    client.set_online(ok);
     return ok;
 }
 
-bool probe_service(TDM1& dm) {
-    const std::shared_ptr<ServiceClient> client = service_client(dm);
-    const bool ok = probe_service(*client);
-    if (!ok)
-        client->set_online(false);
-    return ok;
-}
-
-void login_out(TDM1& dm) {
-    if (!dm.service_online)
+void login_out(ServiceClient& client, const TDM1& dm) {
+    if (!client.online())
         return;
-    login_out(*service_client(dm), ServiceIdentity::from(dm), dm.run_timer.elapsed() / 1000);
+    login_out(client, ServiceIdentity::from(dm), dm.run_timer.elapsed() / 1000);
 }
 
 } // namespace yb

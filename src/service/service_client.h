@@ -47,20 +47,26 @@ struct ServiceTimeouts {
 /// The client side of the web service for one run: endpoint addresses, token offset, the
 /// shared cookie store, the client profiles and the online flag. Safe to use from every
 /// thread; the shared client of the "school/action.php" exchanges belongs to the main thread.
+/// The program makes one (make_service_client) and hands it, shared, to whoever talks to the
+/// service, so a worker that outlives a window never holds a dangling client.
 class ServiceClient {
 public:
-    /// `online` is the session's flag (the client keeps its own when null).
-    ServiceClient(const QString& base, qint64 token_offset, std::atomic<bool>* online = nullptr,
-                  const ServiceTimeouts& timeouts = {});
+    /// A client of the service at `base`; an empty base is the standalone program: no service
+    /// is configured, the client is never online and sends nothing.
+    ServiceClient(const QString& base, qint64 token_offset, const ServiceTimeouts& timeouts = {});
 
+    /// Whether a service address is configured at all.
+    bool configured() const { return !m_base.isEmpty(); }
     const QString& base() const { return m_base; }
     const ServiceEndpoints& endpoints() const { return m_endpoints; }
     qint64 token_offset() const { return m_token_offset; }
     const ServiceTimeouts& timeouts() const { return m_timeouts; }
     CookieStore& cookies() { return m_cookies; }
 
-    bool online() const { return m_online->load(); }
-    void set_online(bool on) { m_online->store(on); }
+    /// Whether the service is taken to answer: false once it was found unreachable (network
+    /// work is skipped then), always false without a configured address.
+    bool online() const { return configured() && m_online.load(); }
+    void set_online(bool on) { m_online.store(on); }
 
     /// Every request not named otherwise: shared cookies, Connection close, the 6000 ms
     /// time-outs, the program's User-Agent value, Accept-Charset and Content-Encoding utf8.
@@ -85,25 +91,19 @@ private:
     qint64 m_token_offset;
     ServiceTimeouts m_timeouts;
     CookieStore m_cookies;
-    std::atomic<bool> m_own_online{true};
-    std::atomic<bool>* m_online;
+    std::atomic<bool> m_online{true};
     std::atomic<int> m_action_timeout_ms;
 };
 
-/// The service client of a data module, built on first use from its `service_base` (the
-/// start-up probe, right after the database opens) and kept as long as the module lives.
-std::shared_ptr<ServiceClient> service_client(TDM1& dm);
-/// Installs `client` as the data module's service client (tests: other time-outs).
-void set_service_client(TDM1& dm, std::shared_ptr<ServiceClient> client);
+/// The service client of a session: its service address and the token offset of its settings.
+std::shared_ptr<ServiceClient> make_service_client(const TDM1& dm, const ServiceTimeouts& timeouts = {});
 
-/// Probes the web service once at start-up (GET food_service/time.php). False when it does
-/// not answer; the session then works offline (service_online false).
-bool probe_service(TDM1& dm);
-/// The same probe on a client; `error` gets the reason of a failure.
+/// Probes the web service once (GET food_service/time.php). False when it does not answer or
+/// no service is configured; the client is then offline. `error` gets the reason.
 bool probe_service(ServiceClient& client, QString* error = nullptr);
 
 /// Tells the service that the program ends (`login_out`, with the run's length in whole
 /// seconds); nothing while offline, and failures stay silent.
-void login_out(TDM1& dm);
+void login_out(ServiceClient& client, const TDM1& dm);
 
 } // namespace yb

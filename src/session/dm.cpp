@@ -137,8 +137,8 @@ bool TDM1::open_session(QString* message, const SessionOptions& options) {
                 show_message(error);
         }
     }
-    if (probe_service && !probe_service(*this))
-        service_online = false;
+    if (probe_service)
+        (void)probe_service(*this); // the client remembers the answer; start-up goes on either way
     if (configure_reports)
         configure_reports(*this);
 

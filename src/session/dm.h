@@ -76,7 +76,6 @@ public:
     QString app_version;
 
     QString last_error;
-    std::atomic<bool> service_online{true};
     /// Milliseconds since the program started, for the log-out notice.
     QElapsedTimer run_timer;
 
@@ -85,7 +84,7 @@ public:
     IdentityProvider identity_provider = &read_machine_identity;
     /// Shows a plain message (the first-run reset's errors). Logged when unset.
     std::function<void(const QString&)> show_message;
-    /// Probes the web service once; false makes service_online false.
+    /// Probes the web service once at start-up (the service client keeps whether it answers).
     std::function<bool(TDM1&)> probe_service;
     /// Hands the connection settings to the report engine.
     std::function<void(TDM1&)> configure_reports;

@@ -149,8 +149,9 @@ TForm10::TForm10(TDM1& dm, QWidget* parent)
                                      QStringLiteral("0")) == QLatin1String("1");
     m_remember->setChecked(remembered);
     if (remembered)
-        m_password->setText(unscramble(ini.read(QStringLiteral("secret"), QStringLiteral("password")),
-                                       m_dm.settings().value(setting::login_scramble_key)));
+        m_password->setText(
+            unscramble(ini.read(QStringLiteral("secret"), QStringLiteral("password")),
+                       scramble_key(m_dm.settings(), m_dm.settings().value(setting::login_scramble_key))));
     (m_account->text().isEmpty() ? m_account : m_password)->setFocus();
 }
 
@@ -201,10 +202,10 @@ void TForm10::login() {
     ini.write(QStringLiteral("secret"), QStringLiteral("username"), account);
     if (m_remember->isChecked()) {
         ini.write(QStringLiteral("secret"), QStringLiteral("record_pass"), QStringLiteral("1"));
-        ini.write(QStringLiteral("secret"), QStringLiteral("password"), scramble(password, key));
+        ini.write(QStringLiteral("secret"), QStringLiteral("password"), scramble(password, scramble_key(m_dm.settings(), key)));
     } else {
         ini.write(QStringLiteral("secret"), QStringLiteral("record_pass"), QStringLiteral("0"));
-        ini.write(QStringLiteral("secret"), QStringLiteral("password"), scramble(QString(), key));
+        ini.write(QStringLiteral("secret"), QStringLiteral("password"), scramble(QString(), scramble_key(m_dm.settings(), key)));
     }
     accept();
 }

@@ -18,9 +18,7 @@ const char* const k_scheme = "pbkdf2-sha256";
 QByteArray key_bytes(const QString& key) {
     QByteArray k = to_gbk(key);
     if (k.isEmpty())
-        k = to_gbk(Settings(home_folder()).value(setting::default_scramble_key));
-    if (k.isEmpty())
-        k = "qerlix";
+        k = QByteArray(setting::default_scramble_key.fallback);
     return k;
 }
 
@@ -39,6 +37,10 @@ bool same_bytes(const QByteArray& a, const QByteArray& b) {
 }
 
 } // namespace
+
+QString scramble_key(const Settings& settings, const QString& key) {
+    return key.isEmpty() ? settings.value(setting::default_scramble_key) : key;
+}
 
 QString scramble_with_seed(const QString& text, const QString& key, int seed) {
     const QByteArray k = key_bytes(key);

@@ -5,10 +5,15 @@
 namespace yb {
 
 class Sql;
+class Settings;
 class TDM1;
 
 // ---------------------------------------------------------------- the remembered password
-/// Scrambles `text` (as GBK bytes) with `key` (an empty key means the default scramble key):
+/// The key scramble() uses for `key`: `key` itself, or when it is empty the default scramble
+/// key of `settings` (the session's home, never another one's).
+QString scramble_key(const Settings& settings, const QString& key);
+
+/// Scrambles `text` (as GBK bytes) with `key` (an empty key means the built-in default key):
 /// a random seed as two upper-case hex digits, then each byte folded into the running value
 /// and written as two hex digits. The same text scrambles differently every time.
 QString scramble(const QString& text, const QString& key);

@@ -2,11 +2,11 @@
 // "standard compute".
 #include "school_config.h"
 #include "school_standard.h"
+#include "ctl_run.h"
 #include "test_database.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -189,11 +189,8 @@ void TstSchoolStandard::yumbrelctl_prints_the_row_as_json() {
     Sql s = m_db->sql();
     QVERIFY(set_headcount(s, k_date, QStringLiteral("3:10:10,4:20:0")));
     auto run = [&](const QStringList& args) {
-        QProcess p;
-        p.start(qEnvironmentVariable("YB_BINARY_DIR") + QStringLiteral("/tools/yumbrelctl/yumbrelctl"),
-                QStringList{QStringLiteral("--home"), m_db->make_home()} + args);
-        p.waitForFinished(60000);
-        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
+        const test::CtlRun r = test::run_ctl(m_db->make_home(), args);
+        return std::pair{r.exit_code, r.out.trimmed()};
     };
     const auto [code, out] = run({QStringLiteral("standard"), QStringLiteral("compute"), k_date});
     QCOMPARE(code, 0);

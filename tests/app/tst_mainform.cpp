@@ -5,6 +5,7 @@
 #include "dm.h"
 #include "mainform.h"
 #include "scripted_prompt.h"
+#include "service_client.h"
 #include "startup.h"
 #include "test_database.h"
 
@@ -22,6 +23,8 @@ namespace {
 struct Fixture : SessionFixture {
     Fixture()
         : SessionFixture(QStringLiteral("mainform")) {}
+    // A configured service that nothing here talks to: the tests set whether it is online.
+    std::shared_ptr<ServiceClient> service = std::make_shared<ServiceClient>(QStringLiteral("http://127.0.0.1:9/"), 0);
     bool open() {
         if (!open_session())
             return false;
@@ -50,7 +53,7 @@ void TstMainform::lost_connection_or_cancelled_login_end_with_code_1() {
     QVERIFY(f.open());
     ScriptedPrompt p;
     ScopedPrompt guard(&p);
-    Tmainform w(f.dm);
+    Tmainform w(f.dm, f.service);
     int code = -1, logins = 0;
     w.exit_program = [&](int c) { code = c; };
     w.run_login = [&] { return ++logins, false; };
@@ -74,7 +77,7 @@ void TstMainform::show_handler_finishes_start_up() {
     QVERIFY(f.open());
     ScriptedPrompt p;
     ScopedPrompt guard(&p);
-    Tmainform w(f.dm);
+    Tmainform w(f.dm, f.service);
     int code = -1, syncs = 0;
     w.exit_program = [&](int c) { code = c; };
     w.run_login = [&] {
@@ -85,7 +88,7 @@ void TstMainform::show_handler_finishes_start_up() {
         QCOMPARE(tag, 0);
         ++syncs;
     };
-    f.dm.service_online = true;
+    f.service->set_online(true);
     w.run_show_handler();
     QCOMPARE(code, -1);
     QCOMPARE(syncs, 1);
@@ -99,10 +102,10 @@ void TstMainform::show_handler_finishes_start_up() {
     QVERIFY(w.status_timer().isActive());
 
     // Offline: no synchronisation.
-    Tmainform offline(f.dm);
+    Tmainform offline(f.dm, f.service);
     offline.run_login = [] { return true; };
     offline.sync_task = [&](int) { ++syncs; };
-    f.dm.service_online = false;
+    f.service->set_online(false);
     offline.run_show_handler();
     QCOMPARE(syncs, 1);
     QVERIFY2(p.verify(), p.report().constData());
@@ -113,10 +116,10 @@ void TstMainform::close_query_on_every_path() {
     QVERIFY(f.open());
     ScriptedPrompt p;
     ScopedPrompt guard(&p);
-    Tmainform w(f.dm);
+    Tmainform w(f.dm, f.service);
     int logouts = 0;
     w.log_out = [&] { ++logouts; };
-    f.dm.service_online = true;
+    f.service->set_online(true);
     w.show();
 
     // The window's close box (and Alt+F4, which the window manager turns into the same close).
@@ -135,7 +138,7 @@ void TstMainform::close_query_on_every_path() {
     QCOMPARE(p.titles().last(), QStringLiteral("Yumbrel"));
 
     // Offline the log-out notice is not sent.
-    f.dm.service_online = false;
+    f.service->set_online(false);
     w.show();
     p.expect_ok_cancel(QStringLiteral("确认退出程序么"), true);
     QVERIFY(w.close());
@@ -148,7 +151,7 @@ void TstMainform::function_keys_run_their_commands() {
     QVERIFY(f.open());
     ScriptedPrompt p;
     ScopedPrompt guard(&p);
-    Tmainform w(f.dm);
+    Tmainform w(f.dm, f.service);
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -173,7 +176,7 @@ void TstMainform::function_keys_run_their_commands() {
 void TstMainform::exam_event_stays_hidden_for_the_run() {
     Fixture f;
     QVERIFY(f.open());
-    Tmainform w(f.dm);
+    Tmainform w(f.dm, f.service);
     w.refresh_status();
     QAction* event = w.action(QStringLiteral("exam_event"));
     QVERIFY(!event->isVisible());
@@ -182,7 +185,7 @@ void TstMainform::exam_event_stays_hidden_for_the_run() {
     w.refresh_status();
     QCOMPARE(f.dm.user_type, QStringLiteral("企业"));
     QVERIFY(!event->isVisible()); // back only after the next start
-    Tmainform next(f.dm);
+    Tmainform next(f.dm, f.service);
     next.refresh_status();
     QVERIFY(next.action(QStringLiteral("exam_event"))->isVisible());
 }
@@ -190,7 +193,7 @@ void TstMainform::exam_event_stays_hidden_for_the_run() {
 void TstMainform::command_bar_and_quick_buttons() {
     Fixture f;
     QVERIFY(f.open());
-    Tmainform w(f.dm);
+    Tmainform w(f.dm, f.service);
     w.resize(1400, 900);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -221,7 +224,7 @@ void TstMainform::dining_flows_check_before_opening() {
     QVERIFY(f.open());
     ScriptedPrompt p;
     ScopedPrompt guard(&p);
-    Tmainform w(f.dm);
+    Tmainform w(f.dm, f.service);
     const QDate monday(2024, 9, 2);
     bool exists = true, headcount = false;
     QStringList opened;

@@ -5,6 +5,7 @@
 #include "input_check.h"
 #include "scripted_prompt.h"
 #include "single_instance.h"
+#include "service_client.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -34,7 +35,9 @@ void TstStartup::server_down_shows_the_startup_error() {
     ini.write(QStringLiteral("database"), QStringLiteral("managed"), QStringLiteral("0"));
     TDM1 dm(home.path());
     QString message;
-    QVERIFY(!start_session(dm, &message));
+    std::shared_ptr<ServiceClient> service;
+    QVERIFY(!start_session(dm, &service, &message));
+    QVERIFY(service); // made even when the session fails, so nothing dereferences a null client
 
     ScriptedPrompt p;
     p.expect_message(QStringLiteral("应用错误信息:\n\n数据库没有连接成功.请检查系统\n\n 无法启动."));

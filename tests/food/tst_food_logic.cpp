@@ -7,10 +7,10 @@
 #include "fetched_rows.h"
 #include "food_tree.h"
 #include "priced_food.h"
+#include "ctl_run.h"
 #include "test_database.h"
 #include "unit_price.h"
 
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -404,11 +404,8 @@ void TstFoodLogic::yumbrelctl_dish_summary() {
         s, {QStringLiteral("insert into food_m_a (BH, CNAME) values (1,'米饭')"),
             QStringLiteral("insert into food_m_b (BH, FBH, FFN, W) values (1,'011201','大米',100)")}));
     auto run = [this](const QStringList& args) {
-        QProcess p;
-        p.start(qEnvironmentVariable("YB_BINARY_DIR") + QStringLiteral("/tools/yumbrelctl/yumbrelctl"),
-                QStringList{QStringLiteral("--home"), m_home} + args);
-        p.waitForFinished(60000);
-        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
+        const test::CtlRun r = test::run_ctl(m_home, args);
+        return std::make_pair(r.exit_code, r.out);
     };
     const auto [code, out] = run({QStringLiteral("dish"), QStringLiteral("summary"), QStringLiteral("1")});
     QCOMPARE(code, 0);

@@ -100,7 +100,7 @@ void TstSchoolSettings::window_opens_on_the_first_of_its_tabs() {
     f.dm.user_name = QStringLiteral("保健医生");
     f.dm.login_name = QStringLiteral("admin");
     f.dm.login_password = QStringLiteral("123456");
-    TForm11 w(f.dm);
+    TForm11 w(f.dm, nullptr);
     QStringList tabs;
     for (int i = 0; i < w.tabs()->count(); ++i)
         tabs << w.tabs()->tabText(i);
@@ -162,7 +162,7 @@ void TstSchoolSettings::meal_pattern_save() {
     QFETCH(QString, meal_text);
     Fixture f;
     QVERIFY(f.open());
-    TForm11 w(f.dm);
+    TForm11 w(f.dm, nullptr);
     MealPatternPage* page = w.meal_page();
     QList<std::pair<MealSlot, QString>> served;
     for (const QString& pair : rates.split(QLatin1Char(' '))) {
@@ -207,7 +207,7 @@ void TstSchoolSettings::meal_pattern_save() {
 void TstSchoolSettings::basic_data_checks_fields_in_order() {
     Fixture f;
     QVERIFY(f.open());
-    TForm11 w(f.dm);
+    TForm11 w(f.dm, nullptr);
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -249,10 +249,7 @@ void TstSchoolSettings::basic_data_save() {
         double_.set_failure(QStringLiteral("school_baseinfo_update"), ServiceDouble::Failure::wrong_code);
     if (service == QLatin1String("offline"))
         double_.stop(); // nothing listens there any more
-    set_service_client(f.dm,
-                       std::make_shared<ServiceClient>(base, double_.token_offset(), &f.dm.service_online));
-
-    TForm11 w(f.dm);
+    TForm11 w(f.dm, std::make_shared<ServiceClient>(base, double_.token_offset()));
     BasicInfoPage* page = w.basic_page();
     page->field(QStringLiteral("school_addr"))->setText(QStringLiteral("湖滨路2号"));
     page->field(QStringLiteral("man_mob"))->setText(QStringLiteral("13911112222"));

@@ -109,7 +109,6 @@ private slots:
 private:
     std::unique_ptr<ServiceDouble> m_double;
     std::unique_ptr<ServiceClient> m_client;
-    std::atomic<bool> m_online{true};
     QTemporaryDir m_dir;
 };
 
@@ -117,8 +116,7 @@ void TstServiceProtocol::init() {
     m_double = std::make_unique<ServiceDouble>(k_offset);
     QString error;
     QVERIFY2(m_double->start(&error), qPrintable(error));
-    m_online = true;
-    m_client = std::make_unique<ServiceClient>(m_double->base_url(), k_offset, &m_online);
+    m_client = std::make_unique<ServiceClient>(m_double->base_url(), k_offset);
 }
 
 void TstServiceProtocol::cleanup() {
@@ -389,12 +387,12 @@ void TstServiceProtocol::token_failure_stops_before_posting() {
     QCOMPARE(window.failure, ServiceFailure::token);
     QVERIFY(window.message.startsWith(QStringLiteral("网络错误: ")));
     QVERIFY(window.message.size() > 6);
-    QVERIFY(m_online);
+    QVERIFY(m_client->online());
     // A background thread's failed token request makes the session offline.
     const ServiceReply background = download_paper_all(*m_client, school(), QStringLiteral("2024-09-30"));
     QCOMPARE(background.failure, ServiceFailure::token);
     QVERIFY(background.message.isEmpty());
-    QVERIFY(!m_online);
+    QVERIFY(!m_client->online());
 
     for (const auto& r : m_double->requests())
         QCOMPARE(r.method, QStringLiteral("GET"));
@@ -452,7 +450,7 @@ void TstServiceProtocol::failures() {
     QCOMPARE(reply.failure, kind);
     QCOMPARE(reply.message, message);
     QCOMPARE(m_double->requests(action).size(), 1);
-    QVERIFY(m_online); // window actions never change the flag
+    QVERIFY(m_client->online()); // window actions never change the flag
 }
 
 void TstServiceProtocol::answers_are_decoded_per_endpoint() {
@@ -564,10 +562,11 @@ void TstServiceProtocol::online_flag_transitions() {
     dm.unit_id = QStringLiteral("U100");
     dm.machine.local_mac = QStringLiteral("00-11-22-33-44-55");
 
-    QVERIFY(yb::probe_service(dm));
-    QVERIFY(dm.service_online);
+    const std::shared_ptr<ServiceClient> client = make_service_client(dm);
+    QVERIFY(yb::probe_service(*client));
+    QVERIFY(client->online());
     QCOMPARE(m_double->requests(QStringLiteral("time")).size(), 1);
-    login_out(dm);
+    login_out(*client, dm);
     const auto out = m_double->requests(QStringLiteral("login_out"));
     QCOMPARE(out.size(), 1);
     QCOMPARE(out[0].part_names(),
@@ -576,32 +575,31 @@ void TstServiceProtocol::online_flag_transitions() {
     QCOMPARE(out[0].field(QStringLiteral("localmac")), QStringLiteral("00-11-22-33-44-55"));
 
     // While offline the log-out notice is not sent.
-    dm.service_online = false;
-    login_out(dm);
+    client->set_online(false);
+    login_out(*client, dm);
     QCOMPARE(m_double->requests(QStringLiteral("login_out")).size(), 1);
 
     // A remote table view's token request brings the session back online, a failed one not.
-    QVERIFY(table_view_token(*service_client(dm)).ok);
-    QVERIFY(dm.service_online);
+    QVERIFY(table_view_token(*client).ok);
+    QVERIFY(client->online());
     // The notice thread: a broken notice answer, then a failed probe, make it offline.
     m_double->set_failure(QStringLiteral("notice"), Failure::wrong_code);
-    QCOMPARE(fetch_notices(*service_client(dm), ServiceIdentity::from(dm), 0).failure,
-             ServiceFailure::answer);
-    QVERIFY(!dm.service_online);
-    dm.service_online = true;
+    QCOMPARE(fetch_notices(*client, ServiceIdentity::from(dm), 0).failure, ServiceFailure::answer);
+    QVERIFY(!client->online());
+    client->set_online(true);
     m_double->set_failure(QStringLiteral("gettoken"), Failure::not_integer);
-    QVERIFY(notice_probe(*service_client(dm))); // the probe needs an answer, not a number
+    QVERIFY(notice_probe(*client)); // the probe needs an answer, not a number
     m_double->stop();
-    QVERIFY(!notice_probe(*service_client(dm)));
-    QVERIFY(!dm.service_online);
-    dm.service_online = true;
-    QVERIFY(!table_view_token(*service_client(dm)).ok);
-    QVERIFY(!dm.service_online);
-    QVERIFY(!yb::probe_service(dm));
+    QVERIFY(!notice_probe(*client));
+    QVERIFY(!client->online());
+    client->set_online(true);
+    QVERIFY(!table_view_token(*client).ok);
+    QVERIFY(!client->online());
+    QVERIFY(!yb::probe_service(*client));
 }
 
 void TstServiceProtocol::silent_service_times_out() {
-    ServiceClient client(m_double->base_url(), k_offset, &m_online, short_timeouts());
+    ServiceClient client(m_double->base_url(), k_offset, short_timeouts());
     m_double->set_hang_limit_ms(20000);
     QElapsedTimer timer;
 

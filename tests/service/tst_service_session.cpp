@@ -5,12 +5,12 @@
 #include "record_json.h"
 #include "service_client.h"
 #include "service_double.h"
+#include "ctl_run.h"
 #include "test_database.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,24 +20,8 @@ using yb::test::TestDatabase;
 
 namespace {
 
-struct CtlRun {
-    int exit_code = -1;
-    QString out;
-    QString err;
-};
-
-CtlRun run_ctl(const QString& home, const QStringList& args) {
-    QProcess p;
-    p.start(qEnvironmentVariable("YB_BINARY_DIR") + QStringLiteral("/tools/yumbrelctl/yumbrelctl"),
-            QStringList{QStringLiteral("--home"), home} + args);
-    CtlRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exit_code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using test::CtlRun;
+using test::run_ctl;
 
 } // namespace
 
@@ -120,15 +104,19 @@ void TstServiceSession::session_probes_and_logs_out() {
                 .write(QStringLiteral("host"), QStringLiteral("host"),
                        QStringLiteral("  ") + service.base_url()));
     TDM1 dm(home);
-    dm.probe_service = [](TDM1& d) { return yb::probe_service(d); };
+    std::shared_ptr<ServiceClient> client;
+    dm.probe_service = [&client](TDM1& d) {
+        client = make_service_client(d);
+        return yb::probe_service(*client);
+    };
     QString message;
     QVERIFY2(dm.open_session(&message, {false, false}), qPrintable(message + dm.last_error));
     dm.refresh_session_settings();
     QCOMPARE(dm.service_base, service.base_url());
     QCOMPARE(service.requests(QStringLiteral("time")).size(), 1);
-    QVERIFY(dm.service_online);
+    QVERIFY(client && client->online());
 
-    login_out(dm);
+    login_out(*client, dm);
     const auto out = service.requests(QStringLiteral("login_out"));
     QCOMPARE(out.size(), 1);
     QCOMPARE(out[0].field(QStringLiteral("unitname")), QStringLiteral("阳光幼儿园"));
@@ -140,11 +128,14 @@ void TstServiceSession::session_probes_and_logs_out() {
     const int port = service.port();
     service.stop();
     TDM1 offline(home);
-    offline.probe_service = [](TDM1& d) { return yb::probe_service(d); };
+    offline.probe_service = [&client](TDM1& d) {
+        client = make_service_client(d);
+        return yb::probe_service(*client);
+    };
     QVERIFY(offline.open_session(&message, {false, false}));
-    QVERIFY(!offline.service_online);
+    QVERIFY(!client->online());
     QCOMPARE(offline.service_base, QStringLiteral("http://127.0.0.1:%1/").arg(port));
-    login_out(offline);
+    login_out(*client, offline);
 }
 
 void TstServiceSession::yumbrelctl_service_commands() {

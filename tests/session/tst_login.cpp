@@ -5,6 +5,7 @@
 #include "ini_file.h"
 #include "login_dialog.h"
 #include "scripted_prompt.h"
+#include "ctl_run.h"
 #include "test_database.h"
 #include "users.h"
 
@@ -45,6 +46,7 @@ private slots:
     void scramble_round_trip();
     void scramble_follows_the_formula();
     void unscramble_refuses_bad_text();
+    void command_line_scrambles_with_its_homes_key();
     void password_hashes();
     void login_remembers_or_forgets_the_password();
     void login_refusals_data();
@@ -95,6 +97,19 @@ void TstLogin::scramble_follows_the_formula() {
     // The running value wraps at 255: seed 0xF0 and byte 0x20 give (240 + 32) mod 255 = 17, xor 'k' = 122.
     QCOMPARE(scramble_with_seed(QStringLiteral(" "), QStringLiteral("k"), 0xF0), QStringLiteral("F07A"));
     QCOMPARE(unscramble(QStringLiteral("F07A"), QStringLiteral("k")), QStringLiteral(" "));
+}
+
+void TstLogin::command_line_scrambles_with_its_homes_key() {
+    // The default key comes from the home the command works on, not from the process's own.
+    QTemporaryDir home;
+    QVERIFY(IniFile(config_path(home.path()))
+                .write(QStringLiteral("settings"), QStringLiteral("default_scramble_key"), QStringLiteral("abc")));
+    const QString text = scramble_with_seed(QStringLiteral("hello"), QStringLiteral("abc"), 42);
+    const test::CtlRun r = test::run_ctl(home.path(), {QStringLiteral("unscramble"), text});
+    QCOMPARE(r.exit_code, 0);
+    QCOMPARE(r.out, QStringLiteral("hello\n"));
+    QCOMPARE(test::run_ctl(home.path(), {QStringLiteral("unscramble"), text, QStringLiteral("abc")}).out,
+             QStringLiteral("hello\n"));
 }
 
 void TstLogin::unscramble_refuses_bad_text() {

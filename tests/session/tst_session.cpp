@@ -351,7 +351,6 @@ void TstSession::open_session_logs_and_connects() {
     QString message;
     QVERIFY2(dm.open_session(&message), qPrintable(message));
     QCOMPARE(probes, 1);
-    QVERIFY(!dm.service_online);
     QVERIFY(!dm.machine.local_mac.isEmpty());
     QVERIFY(read_log(home).contains(QStringLiteral("] 本地数据库连接OK!")));
 }

@@ -27,6 +27,7 @@
 #include "report_params.h"
 #include "sample_data.h"
 #include "school_standard.h"
+#include "service_client.h"
 #include "settings_window.h"
 #include "startup.h"
 #include "users.h"
@@ -81,7 +82,7 @@ void shoot_school(TDM1& dm, const QString& dir) {
     }
     dm.refresh_session_settings();
     {
-        TForm11 w(dm);
+        TForm11 w(dm, make_service_client(dm));
         w.show();
         const char* const names[] = {"settings_basic", "settings_meals", "settings_classes", "settings_term",
                                      "settings_account"};
@@ -190,7 +191,8 @@ int main(int argc, char** argv) {
     install_shipped_files(home.path());
     TDM1 dm(home.path());
     QString message;
-    if (!start_session(dm, &message)) {
+    std::shared_ptr<ServiceClient> service;
+    if (!start_session(dm, &service, &message)) {
         qWarning("session: %s %s", qPrintable(message), qPrintable(dm.last_error));
         return 1;
     }
@@ -216,7 +218,7 @@ int main(int argc, char** argv) {
     }
     apply_login(dm, shown, QStringLiteral("123456"));
 
-    Tmainform window(dm);
+    Tmainform window(dm, service);
     install_command_handlers(window, dm);
     window.run_login = [] { return true; };
     window.showMaximized();

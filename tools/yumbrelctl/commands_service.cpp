@@ -21,7 +21,7 @@ int service_probe(Ctl& c, const QStringList& args) {
     TDM1* dm = c.session();
     if (!dm)
         return 1;
-    const std::shared_ptr<ServiceClient> client = service_client(*dm);
+    const std::shared_ptr<ServiceClient> client = make_service_client(*dm);
     QString error;
     const bool online = probe_service(*client, &error);
     c.out() << "service: " << (online ? "online" : "offline") << Qt::endl;
@@ -97,7 +97,7 @@ int service_call(Ctl& c, const QStringList& args) {
     input.values.insert(QStringLiteral("period"), QString::number(dm->run_timer.elapsed() / 1000));
     input.values.insert(QStringLiteral("count"), QString::number(menus));
 
-    const ServiceReply reply = send_action(*service_client(*dm), *def, ServiceIdentity::from(*dm), input);
+    const ServiceReply reply = send_action(*make_service_client(*dm), *def, ServiceIdentity::from(*dm), input);
     if (reply.http_status == 0)
         return c.fail(reply.error);
     c.out() << reply.http_status << Qt::endl;

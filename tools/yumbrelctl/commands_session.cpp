@@ -23,14 +23,14 @@ QList<CtlCommand> session_commands() {
          [](Ctl& c, const QStringList& a) {
              if (a.isEmpty() || a.size() > 2)
                  return c.usage(QStringLiteral("scramble TEXT [KEY]"));
-             c.out() << scramble(a[0], a.value(1)) << Qt::endl;
+             c.out() << scramble(a[0], scramble_key(Settings(c.home()), a.value(1))) << Qt::endl;
              return 0;
          }},
         {QStringLiteral("unscramble"), QStringLiteral("unscramble TEXT [KEY]"),
          [](Ctl& c, const QStringList& a) {
              if (a.isEmpty() || a.size() > 2)
                  return c.usage(QStringLiteral("unscramble TEXT [KEY]"));
-             c.out() << unscramble(a[0], a.value(1)) << Qt::endl;
+             c.out() << unscramble(a[0], scramble_key(Settings(c.home()), a.value(1))) << Qt::endl;
              return 0;
          }},
     };
