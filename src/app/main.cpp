@@ -1,4 +1,5 @@
 #include "command_handlers.h"
+#include "database_start.h"
 #include "dm.h"
 #include "mainform.h"
 #include "prompt.h"
@@ -11,6 +12,23 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// The small window shown while the database starts (on the very first day: is created).
+std::unique_ptr<QLabel> make_wait_window() {
+    auto wait = std::make_unique<QLabel>(QStringLiteral("正在启动数据库，请稍候……"));
+    wait->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    wait->setAlignment(Qt::AlignCenter);
+    wait->setMinimumSize(360, 90);
+    wait->setStyleSheet(QStringLiteral("background: #2E7D6B; color: white; font-size: 16px;"));
+    return wait;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -22,35 +40,52 @@ int main(int argc, char** argv) {
 
     yb::QuitOnSignals quit_on_signals;
     yb::TDM1 dm(home);
-    QString message;
     std::shared_ptr<yb::ServiceClient> service;
-    bool started = false;
-    {
-        // Starting (on the first day: creating) the database takes a moment; say so.
-        QLabel wait(QStringLiteral("正在启动数据库，请稍候……"));
-        wait.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-        wait.setAlignment(Qt::AlignCenter);
-        wait.setMinimumSize(360, 90);
-        wait.setStyleSheet(QStringLiteral("background: #2E7D6B; color: white; font-size: 16px;"));
-        wait.show();
-        QApplication::processEvents();
-        started = yb::start_session(dm, &service, &message);
-    }
-    if (!started) {
-        yb::show_startup_error(message);
-        return 1;
-    }
-    dm.program_version = yb::read_program_version();
+    std::unique_ptr<yb::SingleInstance> instance;
+    std::unique_ptr<yb::Tmainform> window;
 
-    yb::SingleInstance instance(home);
-    if (!instance.claim()) {
-        yb::prompt().message(QStringLiteral("程序已经启动了"));
-        return 0;
-    }
-    yb::Tmainform window(dm, service);
-    yb::install_command_handlers(window, dm);
-    QObject::connect(&instance, &yb::SingleInstance::activation_requested, &window,
-                     &yb::Tmainform::bring_to_front);
-    window.showMaximized();
-    return app.exec();
+    // The server starts on a thread of its own; the event loop keeps the wait window painted
+    // and the rest of the start-up continues when it is done.
+    const std::unique_ptr<QLabel> wait = make_wait_window();
+    wait->show();
+    yb::DatabaseStart started;
+    const yb::DbSettings configured = yb::DbSettings::from(dm.settings());
+    const std::unique_ptr<QThread> starter(
+        QThread::create([&] { started = yb::start_database(home, configured); }));
+    QObject::connect(starter.get(), &QThread::finished, &app, [&] {
+        wait->hide();
+        if (started.started_here)
+            dm.adopt_started_server();
+        QString message;
+        if (!started.ok) {
+            dm.write_log(QStringLiteral("本地数据库连接失败: ") + started.error);
+            dm.last_error = started.error;
+            yb::show_startup_error(QStringLiteral("数据库没有连接成功.请检查系统"));
+            QApplication::exit(1);
+            return;
+        }
+        if (!yb::start_session(dm, &service, &message)) {
+            yb::show_startup_error(message);
+            QApplication::exit(1);
+            return;
+        }
+        dm.program_version = yb::read_program_version();
+
+        instance = std::make_unique<yb::SingleInstance>(home);
+        if (!instance->claim()) {
+            yb::prompt().message(QStringLiteral("程序已经启动了"));
+            QApplication::exit(0);
+            return;
+        }
+        window = std::make_unique<yb::Tmainform>(dm, service);
+        yb::install_command_handlers(*window, dm);
+        QObject::connect(instance.get(), &yb::SingleInstance::activation_requested, window.get(),
+                         &yb::Tmainform::bring_to_front);
+        window->showMaximized();
+    });
+    starter->start();
+    const int code = app.exec();
+    starter->wait(); // a signal may end the program while the server still starts
+    window.reset();  // its workers end before the session closes
+    return code;
 }

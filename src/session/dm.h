@@ -102,6 +102,9 @@ public:
     bool first_run_reset(QString* error);
     /// Whether a private server was started by this process (it is stopped with the module).
     bool started_server() const { return m_started_server; }
+    /// Takes over a private server this process started before the session opened (the
+    /// start-up window starts it on a thread of its own): it is stopped with the module.
+    void adopt_started_server() { m_started_server = true; }
     /// Closes the connection and stops a private server this process started.
     void close_session();
 
