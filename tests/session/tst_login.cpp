@@ -275,6 +275,7 @@ void TstLogin::database_error_keeps_the_dialog_open() {
     QVERIFY(s.run(QStringLiteral("drop table school_user")));
     ScriptedPrompt p;
     ScopedPrompt guard(&p);
+    p.expect_message(QString()); // the server's own text follows the fixed start
     TForm10 d(dm);
     d.show();
     d.account_field()->setText(QStringLiteral("wang"));

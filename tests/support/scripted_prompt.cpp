@@ -1,5 +1,7 @@
 #include "scripted_prompt.h"
 
+#include <QTest>
+
 namespace yb {
 
 namespace {
@@ -21,6 +23,17 @@ const char* kind_name(ScriptedPrompt::Kind k) {
     return "?";
 }
 } // namespace
+
+ScriptedPrompt::~ScriptedPrompt() {
+    // A test that already failed keeps its own first failure.
+    if (!verify() && !QTest::currentTestFailed())
+        QTest::qFail(report().constData(), __FILE__, __LINE__);
+}
+
+void ScriptedPrompt::reset() {
+    m_queue.clear();
+    m_errors.clear();
+}
 
 ScriptedPrompt& ScriptedPrompt::expect_message(const QString& text) {
     m_queue.push_back({Kind::Message, text, false, std::nullopt});

@@ -10,9 +10,18 @@ namespace yb {
 
 /// A prompt for tests: a queue of expected prompts with their answers. Every text shown is
 /// recorded; a prompt that was not expected, or one whose text differs, is recorded as an
-/// error and answered with "cancel". A test ends with QVERIFY2(p.verify(), p.report()).
+/// error and answered with "cancel". When it goes out of scope it fails the running test by
+/// itself if anything unexpected came or an expected prompt never did; a test may check
+/// earlier with QVERIFY2(p.verify(), p.report()).
 class ScriptedPrompt : public Prompt {
 public:
+    ScriptedPrompt() = default;
+    ~ScriptedPrompt() override;
+    ScriptedPrompt(const ScriptedPrompt&) = delete;
+    ScriptedPrompt& operator=(const ScriptedPrompt&) = delete;
+    /// Forgets what is still expected and what went wrong (a test that ends early on purpose).
+    void reset();
+
     enum class Kind { Message, OkCancel, YesNo, Input, OpenFile, SaveFile };
 
     ScriptedPrompt& expect_message(const QString& text);
