@@ -29,8 +29,9 @@ inline constexpr SettingKey db_managed_port{"database", "managed_port", "YUMBREL
 
 // The web service.
 inline constexpr SettingKey service_base_override{"host", "host", "YUMBREL_SERVICE_HOST", ""};
-inline constexpr SettingKey service_default_base{"settings", "service_base", "YUMBREL_SERVICE_BASE",
-                                                 "http://service.yumbrel.invalid/"};
+/// Empty by default: the program works standalone, with no network work at all, until the
+/// school configures its service.
+inline constexpr SettingKey service_default_base{"settings", "service_base", "YUMBREL_SERVICE_BASE", ""};
 inline constexpr SettingKey service_token_offset{"settings", "token_offset", "YUMBREL_TOKEN_OFFSET", "20180"};
 inline constexpr SettingKey support_account{"settings", "support_account", nullptr, "800000000"};
 
