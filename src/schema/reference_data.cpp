@@ -2,6 +2,7 @@
 
 #include "classify.h"
 #include "delivered_rows.h"
+#include "growth_reference_data.h"
 #include "reference_files.h"
 #include "schema.h"
 #include "spell_code.h"
@@ -138,6 +139,8 @@ bool load_reference_data(QSqlDatabase db, QString* error) {
         if (!(ok = replace_rows(db, table, file, error)))
             break;
     if (ok)
+        ok = load_growth_references(db, error);
+    if (ok)
         ok = write_delivered_rows(db, error);
     // The foods just written are unclassified (xiancat 0); so are rows of earlier loads that a
     // later one replaced.
@@ -158,7 +161,8 @@ bool prepare_database(QSqlDatabase db, QString* error, bool* created) {
         return false;
     if (created)
         *created = fresh;
-    return !fresh || load_reference_data(db, error);
+    // A database made before the growth references were shipped gets them now.
+    return fresh ? load_reference_data(db, error) : ensure_growth_references(db, error);
 }
 
 } // namespace yb
