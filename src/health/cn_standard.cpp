@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <mutex>
 
 namespace yb {
@@ -20,9 +21,9 @@ constexpr double k_length_until_month = 24; // lying length under 24 months, hei
 
 std::optional<CnIndicator> indicator_of(const QString& name) {
     static const QHash<QString, CnIndicator> names{
-        {QStringLiteral("wfa"), CnIndicator::wfa},   {QStringLiteral("lhfa"), CnIndicator::lhfa},
-        {QStringLiteral("bfa"), CnIndicator::bfa},   {QStringLiteral("hcfa"), CnIndicator::hcfa},
-        {QStringLiteral("wfl"), CnIndicator::wfl},   {QStringLiteral("wfh"), CnIndicator::wfh}};
+        {QStringLiteral("wfa"), CnIndicator::wfa}, {QStringLiteral("lhfa"), CnIndicator::lhfa},
+        {QStringLiteral("bfa"), CnIndicator::bfa}, {QStringLiteral("hcfa"), CnIndicator::hcfa},
+        {QStringLiteral("wfl"), CnIndicator::wfl}, {QStringLiteral("wfh"), CnIndicator::wfh}};
     const auto it = names.constFind(name.trimmed().toLower());
     if (it == names.constEnd())
         return std::nullopt;
@@ -41,7 +42,8 @@ bool CnStandard::load(Sql& sql, QString* error) {
         columns << QLatin1String(c);
     QSqlQuery q(sql.db());
     q.setForwardOnly(true);
-    if (!sql.exec(q, QStringLiteral("select %1 from cn_growth_2022").arg(columns.join(QStringLiteral(", "))))) {
+    if (!sql.exec(q,
+                  QStringLiteral("select %1 from cn_growth_2022").arg(columns.join(QStringLiteral(", "))))) {
         if (error)
             *error = sql.error();
         return false;
@@ -76,10 +78,13 @@ std::optional<CnRow> CnStandard::between(CnIndicator i, int sex, double x) const
         return hi->second;
     const auto lo = std::prev(hi);
     const double f = (x - lo->first) / (hi->first - lo->first);
+    // Interpolated limits are kept to four decimals, the scale measurements are read at, so
+    // that 7.2 + 0.5 × (7.4 − 7.2) is the 7.3 a measurement of 7.3 kg is compared with.
+    auto between_values = [f](double a, double b) { return std::round((a + f * (b - a)) * 1e4) / 1e4; };
     CnRow out;
     for (size_t c = 0; c < 7; ++c) {
-        out.pct[c] = lo->second.pct[c] + f * (hi->second.pct[c] - lo->second.pct[c]);
-        out.sd[c] = lo->second.sd[c] + f * (hi->second.sd[c] - lo->second.sd[c]);
+        out.pct[c] = between_values(lo->second.pct[c], hi->second.pct[c]);
+        out.sd[c] = between_values(lo->second.sd[c], hi->second.sd[c]);
     }
     return out;
 }
@@ -238,8 +243,8 @@ std::shared_ptr<const CnStandard> cn_standard(Sql& sql) {
     return cached;
 }
 
-CnRatings cn_ratings(Sql& sql, const QString& sex, const QDate& birth, const QDate& date, const QString& height,
-                     const QString& weight, const QString& head) {
+CnRatings cn_ratings(Sql& sql, const QString& sex, const QDate& birth, const QDate& date,
+                     const QString& height, const QString& weight, const QString& head) {
     return cn_ratings(*cn_standard(sql), sex, birth, date, height, weight, head);
 }
 

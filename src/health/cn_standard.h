@@ -51,11 +51,11 @@ struct CnRating {
 
 /// The standard's own ratings of one examination.
 struct CnRatings {
-    CnRating wfa;     ///< SD grade of weight for age: 上, 中上, 中, 中下, 下
-    CnRating hfa;     ///< SD grade of length / height for age
-    CnRating wfh;     ///< SD grade of weight for length (under 24 months) / height
-    CnRating hc;      ///< SD grade of head circumference for age (to 36 months)
-    CnRating status;  ///< 低体重, 生长迟缓, 消瘦, 超重 or 肥胖, joined by "、"; "正常" when none
+    CnRating wfa;    ///< SD grade of weight for age: 上, 中上, 中, 中下, 下
+    CnRating hfa;    ///< SD grade of length / height for age
+    CnRating wfh;    ///< SD grade of weight for length (under 24 months) / height
+    CnRating hc;     ///< SD grade of head circumference for age (to 36 months)
+    CnRating status; ///< 低体重, 生长迟缓, 消瘦, 超重 or 肥胖, joined by "、"; "正常" when none
     CnRating wfa_pct; ///< percentile band of weight for age: "<P3", "P3–P10", …, ">P97"
     CnRating hfa_pct; ///< percentile band of length / height for age
 };
@@ -73,8 +73,8 @@ CnRatings cn_ratings(const CnStandard& standard, const QString& sex, const QDate
                      const QString& height, const QString& weight, const QString& head = {});
 
 /// The same with the process's copy of the standard (see cn_standard).
-CnRatings cn_ratings(Sql& sql, const QString& sex, const QDate& birth, const QDate& date, const QString& height,
-                     const QString& weight, const QString& head = {});
+CnRatings cn_ratings(Sql& sql, const QString& sex, const QDate& birth, const QDate& date,
+                     const QString& height, const QString& weight, const QString& head = {});
 
 /// The standard of this process, read on first use and kept (looked for again, at most every
 /// 10 seconds, while the table was missing or empty). Thread-safe.

@@ -146,9 +146,10 @@ GrowthChartPanel growth_chart_panel(const GrowthHistory& history, GrowthTab tab,
         who_curves ? QStringLiteral("WHO 儿童生长标准") : QStringLiteral("WS/T 423—2022 7岁以下儿童生长标准");
     const QString what = by_height ? (lying ? QStringLiteral("身长别体重") : QStringLiteral("身高别体重"))
                                    : growth_tab_caption(tab);
-    p.title = QStringLiteral("%1（%2，%3）").arg(what, history.sex == QStringLiteral("女") ? QStringLiteral("女童")
-                                                                                     : QStringLiteral("男童"),
-                                                 standard);
+    p.title = QStringLiteral("%1 %2（%3，%4）")
+                  .arg(history.name, what,
+                       history.sex == QStringLiteral("女") ? QStringLiteral("女童") : QStringLiteral("男童"),
+                       standard);
     p.x_title = by_height ? (lying ? QStringLiteral("身长 (cm)") : QStringLiteral("身高 (cm)"))
                           : QStringLiteral("月龄");
     switch (tab) {
@@ -166,7 +167,8 @@ GrowthChartPanel growth_chart_panel(const GrowthHistory& history, GrowthTab tab,
     p.x_min = axis.min;
     p.x_max = axis.max;
     p.x_tick = by_height ? 5 : 6;
-    p.note = QStringLiteral("测量姿势未记录：24 月龄以下按卧位身长、24 月龄起按立位身高计算，未作 0.7 cm 校正。");
+    p.note =
+        QStringLiteral("测量姿势未记录：24 月龄以下按卧位身长、24 月龄起按立位身高计算，未作 0.7 cm 校正。");
 
     // The reference curves.
     if (who_curves) {
@@ -222,7 +224,8 @@ GrowthChartPanel growth_chart_panel(const GrowthHistory& history, GrowthTab tab,
             for (int i = 0; i < 5; ++i) {
                 ChartLine line{QString::fromUtf8(labels[i]), ranks[i], {}};
                 for (double x : keys)
-                    if (const auto row = by_height ? cn.by_cm(indicator, sex, x) : cn.by_age(indicator, sex, x))
+                    if (const auto row =
+                            by_height ? cn.by_cm(indicator, sex, x) : cn.by_age(indicator, sex, x))
                         line.points << QPointF(x, row->pct[size_t(columns[i])]);
                 p.lines << line;
             }
@@ -241,25 +244,34 @@ GrowthChartPanel growth_chart_panel(const GrowthHistory& history, GrowthTab tab,
             if (!pct.text.isEmpty())
                 extra = QStringLiteral("2022 标准: ") + pct.text;
         }
-        bool inside = false;
+        // Why a measurement is not drawn; nothing when it is.
+        QString past;
         QPointF at;
-        if (by_height) {
-            const bool same_kind = who_curves ? (m.days <= k_lying_until_day) == lying && m.days <= k_who_last_day
-                                              : (months < k_cn_lying_until_month) == lying &&
-                                                    months <= k_cn_last_month;
-            inside = same_kind && m.h >= axis.min && m.h <= axis.max;
+        const bool too_old = who_curves ? m.days > k_who_last_day : months > k_cn_last_month;
+        if (too_old) {
+            past = who_curves ? QStringLiteral("超过 60 月龄，WHO 曲线止于 5 岁")
+                              : QStringLiteral("超过 81 月龄，标准止于 81 月");
+        } else if (by_height) {
+            const bool measured_lying =
+                who_curves ? m.days <= k_lying_until_day : months < k_cn_lying_until_month;
+            if (measured_lying && !lying)
+                past = QStringLiteral("测量时不满 2 岁，按身长别体重评价");
+            else if (!measured_lying && lying)
+                past = QStringLiteral("测量时已满 2 岁，按身高别体重评价");
+            else if (m.h < axis.min || m.h > axis.max)
+                past = QStringLiteral("身高超出曲线范围");
             at = QPointF(m.h, m.w);
         } else {
-            inside = who_curves ? m.days <= k_who_last_day : months <= k_cn_last_month;
             const double y = tab == GrowthTab::weight_for_age   ? m.w
                              : tab == GrowthTab::height_for_age ? m.h
                                                                 : bmi(m);
             at = QPointF(months, y);
         }
-        if (inside)
+        if (past.isEmpty())
             p.marks << ChartMark{at, describe(m, tab, extra)};
         else
-            p.outside << describe(m, tab, extra).replace(QLatin1Char('\n'), QStringLiteral("  "));
+            p.outside << describe(m, tab, extra).replace(QLatin1Char('\n'), QStringLiteral("  ")) +
+                             QStringLiteral("（") + past + QStringLiteral("）");
     }
 
     // The value axis: everything drawn, on whole grid lines.

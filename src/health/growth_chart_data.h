@@ -21,8 +21,8 @@ QString growth_tab_caption(GrowthTab tab);
 
 /// One reference curve.
 struct ChartLine {
-    QString label;        ///< "-3SD", "中位数", "P97", …
-    int rank = 0;         ///< 0 the median, 1 the inner pair (±2 SD, P10/P90), 2 the outer (±3 SD, P3/P97)
+    QString label; ///< "-3SD", "中位数", "P97", …
+    int rank = 0;  ///< 0 the median, 1 the inner pair (±2 SD, P10/P90), 2 the outer (±3 SD, P3/P97)
     QList<QPointF> points;
 };
 
@@ -40,9 +40,9 @@ struct GrowthChartPanel {
     double x_min = 0, x_max = 1, y_min = 0, y_max = 1;
     double x_tick = 1, y_tick = 1; ///< distance between grid lines
     QList<ChartLine> lines;
-    QList<ChartMark> marks;  ///< the child's measurements within the curves, in date order
-    QStringList outside;     ///< measurements past the curves, listed instead of drawn
-    QString note;            ///< how the measurements are read (lying / standing)
+    QList<ChartMark> marks; ///< the child's measurements within the curves, in date order
+    QStringList outside;    ///< measurements past the curves, listed instead of drawn
+    QString note;           ///< how the measurements are read (lying / standing)
 };
 
 /// The picture of one tab for a child's history: the reference curves over the range the

@@ -62,9 +62,10 @@ void paint_growth_chart(QPainter& painter, const QRectF& area, const GrowthChart
     const QFontMetricsF label_m(label_font, painter.device());
     const QFontMetricsF small_m(small_font, painter.device());
     const int listed = int(std::min<qsizetype>(panel.outside.size(), 4));
-    const double below = label_m.height() * 2.6 + small_m.height() * (listed + (panel.outside.isEmpty() ? 1 : 2));
-    const QRectF plot(area.left() + unit * 6, area.top() + title_m.height() * 2,
-                      area.width() - unit * 12.5, area.height() - title_m.height() * 2 - below);
+    const double below =
+        label_m.height() * 3.2 + small_m.height() * (listed + (panel.outside.isEmpty() ? 1 : 2)) + unit * 0.6;
+    const QRectF plot(area.left() + unit * 6, area.top() + title_m.height() * 2, area.width() - unit * 12.5,
+                      area.height() - title_m.height() * 2 - below);
     painter.setPen(c.text);
     painter.setFont(title_font);
     painter.drawText(QRectF(area.left(), area.top() + title_m.height() * 0.4, area.width(), title_m.height()),
@@ -101,8 +102,9 @@ void paint_growth_chart(QPainter& painter, const QRectF& area, const GrowthChart
     }
     painter.setPen(QPen(c.text, 1.2));
     painter.drawRect(plot);
-    painter.drawText(QRectF(plot.left(), plot.bottom() + label_m.height() * 1.2, plot.width(), label_m.height()),
-                     Qt::AlignCenter, panel.x_title);
+    painter.drawText(
+        QRectF(plot.left(), plot.bottom() + label_m.height() * 1.4, plot.width(), label_m.height()),
+        Qt::AlignCenter, panel.x_title);
     painter.save();
     painter.translate(area.left() + unit * 0.4, plot.center().y());
     painter.rotate(-90);
@@ -143,19 +145,21 @@ void paint_growth_chart(QPainter& painter, const QRectF& area, const GrowthChart
     for (const auto& [at, line] : ends) {
         painter.setPen(c.lines[std::clamp(line->rank, 0, 2)]);
         const double y = std::clamp(at.y(), plot.top(), plot.bottom());
-        painter.drawText(QRectF(plot.right() + unit * 0.4, y - small_m.height() / 2, unit * 6, small_m.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, line->label);
+        painter.drawText(
+            QRectF(plot.right() + unit * 0.4, y - small_m.height() / 2, unit * 6, small_m.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, line->label);
     }
 
     // Below the plot: what is not drawn, and how the measurements were read.
-    double y = plot.bottom() + label_m.height() * 2.6;
+    double y = plot.bottom() + label_m.height() * 3.0;
     painter.setPen(c.text);
     if (!panel.outside.isEmpty()) {
         painter.drawText(QRectF(plot.left(), y, plot.width(), small_m.height()), Qt::AlignLeft,
                          QStringLiteral("未画入曲线的测量（%1 次）:").arg(panel.outside.size()));
         y += small_m.height();
         for (int i = 0; i < listed; ++i, y += small_m.height())
-            painter.drawText(QRectF(plot.left() + unit, y, plot.width() - unit, small_m.height()), Qt::AlignLeft,
+            painter.drawText(QRectF(plot.left() + unit, y, plot.width() - unit, small_m.height()),
+                             Qt::AlignLeft,
                              i == 3 && panel.outside.size() > 4 ? QStringLiteral("……") : panel.outside[i]);
     }
     painter.drawText(QRectF(plot.left(), y, plot.width(), small_m.height()), Qt::AlignLeft, panel.note);

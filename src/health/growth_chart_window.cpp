@@ -20,9 +20,10 @@
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace yb {
@@ -77,20 +78,19 @@ QChart* make_chart(const GrowthChartPanel& p, bool girl) {
         s->attachAxis(x);
         s->attachAxis(y);
     };
-    // Outer curves first, so that the median lies on top.
-    for (int rank = 2; rank >= 0; --rank)
-        for (const ChartLine& line : p.lines) {
-            if (line.rank != rank)
-                continue;
-            auto* s = new QLineSeries;
-            s->setName(line.label);
-            s->append(line.points);
-            QPen pen(c.lines[rank], rank == 0 ? 2.4 : 1.6);
-            if (rank == 2)
-                pen.setStyle(Qt::DashLine);
-            s->setPen(pen);
-            add(s);
-        }
+    // From the top curve down, so that the legend reads like the chart.
+    for (auto it = p.lines.crbegin(); it != p.lines.crend(); ++it) {
+        const ChartLine& line = *it;
+        const int rank = std::clamp(line.rank, 0, 2);
+        auto* s = new QLineSeries;
+        s->setName(line.label);
+        s->append(line.points);
+        QPen pen(c.lines[rank], rank == 0 ? 2.4 : 1.6);
+        if (rank == 2)
+            pen.setStyle(Qt::DashLine);
+        s->setPen(pen);
+        add(s);
+    }
     if (!p.marks.isEmpty()) {
         auto* path = new QLineSeries;
         path->setObjectName(QStringLiteral("child_line"));
@@ -155,7 +155,8 @@ Tgrowth_chart::Tgrowth_chart(TDM1& dm, const QString& ch_id, QWidget* parent)
         header += QStringLiteral("\n另有 %1 条同一学号的记录出生日期或性别不同，属于其他儿童，未计入。")
                       .arg(m_history.other_child_rows);
     if (m_history.incomplete_rows > 0)
-        header += QStringLiteral("\n%1 次体检缺少检查日期、身高或体重，未计入。").arg(m_history.incomplete_rows);
+        header +=
+            QStringLiteral("\n%1 次体检缺少检查日期、身高或体重，未计入。").arg(m_history.incomplete_rows);
     m_header->setText(header);
 
     m_curves = new QComboBox(this);
@@ -243,8 +244,8 @@ void Tgrowth_chart::show_outside() {
     if (curves() == GrowthCurves::china && m_cn->empty())
         text = k_cn_reason_no_data + QStringLiteral("：未能画出参考曲线。\n");
     if (!p.outside.isEmpty())
-        text += QStringLiteral("未画入曲线的测量（超出曲线的年龄或身高范围）：\n") + p.outside.join(QLatin1Char('\n')) +
-                QLatin1Char('\n');
+        text +=
+            QStringLiteral("未画入曲线的测量：\n") + p.outside.join(QLatin1Char('\n')) + QLatin1Char('\n');
     text += p.note;
     m_outside->setText(text);
     m_outside->setToolTip(p.note);
@@ -253,8 +254,8 @@ void Tgrowth_chart::show_outside() {
 void Tgrowth_chart::save_picture() {
     const GrowthTab tab = k_tabs[std::max(0, m_tabs->currentIndex())];
     const QString suggested = QDir(m_dm.home).filePath(
-        QStringLiteral("%1_%2.png").arg(m_history.name.isEmpty() ? m_history.ch_id : m_history.name,
-                                        growth_tab_caption(tab)));
+        QStringLiteral("%1_%2.png")
+            .arg(m_history.name.isEmpty() ? m_history.ch_id : m_history.name, growth_tab_caption(tab)));
     const std::optional<QString> file =
         prompt().save_file(QStringLiteral("保存图片"), suggested, QStringLiteral("PNG 图片 (*.png)"));
     if (!file)
@@ -263,7 +264,8 @@ void Tgrowth_chart::save_picture() {
     if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         path += QStringLiteral(".png");
     if (!view(tab)->grab().save(path, "PNG")) {
-        prompt().message(QStringLiteral("图片保存失败: ") + path, QStringLiteral("错误"), PromptIcon::Warning);
+        prompt().message(QStringLiteral("图片保存失败: ") + path, QStringLiteral("错误"),
+                         PromptIcon::Warning);
         return;
     }
     prompt().message(QStringLiteral("图片已保存: ") + path);

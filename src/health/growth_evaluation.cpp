@@ -115,9 +115,9 @@ QString rate_haemoglobin(const DecimalText& hb) {
 } // namespace
 
 const QStringList& growth_grade_words() {
-    static const QStringList words{QStringLiteral("下下"), QStringLiteral("下"),   QStringLiteral("中下"),
-                                   QStringLiteral("中-"),  QStringLiteral("中"),   QStringLiteral("中+"),
-                                   QStringLiteral("中上"), QStringLiteral("上"),   QStringLiteral("上上")};
+    static const QStringList words{QStringLiteral("下下"), QStringLiteral("下"), QStringLiteral("中下"),
+                                   QStringLiteral("中-"),  QStringLiteral("中"), QStringLiteral("中+"),
+                                   QStringLiteral("中上"), QStringLiteral("上"), QStringLiteral("上上")};
     return words;
 }
 
@@ -176,7 +176,8 @@ GrowthGrades GrowthRater::rate(const GrowthInput& in) {
         st = std::make_unique<Statements>();
         const QString who = *sex == 1 ? QStringLiteral("boy") : QStringLiteral("girl");
         st->age.text = QStringLiteral("select * from code_%1_w_h_060m where mon = :A").arg(who);
-        st->map.text = at_or_below(QStringLiteral("code_height_weight_%1_map").arg(who), QStringLiteral("Height"));
+        st->map.text =
+            at_or_below(QStringLiteral("code_height_weight_%1_map").arg(who), QStringLiteral("Height"));
         st->fat.text = at_or_below(QStringLiteral("code_%1_fat").arg(who), QStringLiteral("H"));
         st->header.text = QStringLiteral("select * from code_%1_header where mon = :A").arg(who);
     }
@@ -190,7 +191,7 @@ GrowthGrades GrowthRater::rate(const GrowthInput& in) {
             if (!s.q.prepare(s.text)) {
                 failed = true;
                 m_sql.fail(s.q.lastError().databaseText().isEmpty() ? s.q.lastError().text()
-                                                                      : s.q.lastError().databaseText(),
+                                                                    : s.q.lastError().databaseText(),
                            s.text);
                 return {};
             }
@@ -201,7 +202,7 @@ GrowthGrades GrowthRater::rate(const GrowthInput& in) {
             failed = true;
             s.prepared = false; // prepare again next time (the table may come back)
             m_sql.fail(s.q.lastError().databaseText().isEmpty() ? s.q.lastError().text()
-                                                                  : s.q.lastError().databaseText(),
+                                                                : s.q.lastError().databaseText(),
                        s.text);
             return {};
         }
@@ -286,7 +287,8 @@ GrowthGrades GrowthRater::rate(const GrowthInput& in) {
                     const struct {
                         const char* column;
                         const char* status;
-                    } grades[] = {{"sd1", "超重"}, {"sd2", "轻度肥胖"}, {"sd3", "中度肥胖"}, {"sd5", "重度肥胖"}};
+                    } grades[] = {
+                        {"sd1", "超重"}, {"sd2", "轻度肥胖"}, {"sd3", "中度肥胖"}, {"sd5", "重度肥胖"}};
                     for (const auto& grade : grades) {
                         const std::optional<DecimalText> limit =
                             table_value(fat->value(QLatin1String(grade.column)));

@@ -13,10 +13,10 @@ namespace yb {
 
 namespace {
 
-constexpr int k_last_day = 1826;          // the 2006 standard's last age
-constexpr int k_first_month = 61;         // the 2007 reference's first age
+constexpr int k_last_day = 1826;  // the 2006 standard's last age
+constexpr int k_first_month = 61; // the 2007 reference's first age
 constexpr double k_days_per_month = 30.4375;
-constexpr int k_lying_until = 730;        // lying length up to this day, standing height after
+constexpr int k_lying_until = 730; // lying length up to this day, standing height after
 
 std::optional<WhoIndicator> indicator_of(const QString& name) {
     static const QHash<QString, WhoIndicator> names{{QStringLiteral("wfa"), WhoIndicator::wfa},
@@ -287,8 +287,8 @@ std::shared_ptr<const WhoReference> who_reference(Sql& sql) {
     return cached;
 }
 
-ZScores who_zscores(Sql& sql, const QString& sex, const QDate& birth, const QDate& date, const QString& height,
-                    const QString& weight) {
+ZScores who_zscores(Sql& sql, const QString& sex, const QDate& birth, const QDate& date,
+                    const QString& height, const QString& weight) {
     return who_zscores(*who_reference(sql), sex, birth, date, height, weight);
 }
 

@@ -101,8 +101,8 @@ ZScores who_zscores(const WhoReference& ref, const QString& sex, const QDate& bi
                     const QString& height, const QString& weight);
 
 /// The same with the process's WHO reference (see who_reference).
-ZScores who_zscores(Sql& sql, const QString& sex, const QDate& birth, const QDate& date, const QString& height,
-                    const QString& weight);
+ZScores who_zscores(Sql& sql, const QString& sex, const QDate& birth, const QDate& date,
+                    const QString& height, const QString& weight);
 
 /// The WHO reference of this process, read from `sql`'s database on first use and kept. While
 /// the table could not be read or was empty it is looked for again, at most every 10 seconds.

@@ -18,13 +18,14 @@ Q_DECLARE_METATYPE(yb::GrowthInput)
 namespace {
 
 QString grades_text(const GrowthGrades& g) {
-    return QStringList{g.H_res, g.a_h_low, g.W_res, g.w_w_low, g.hw_res, g.F_res, g.T_res, g.a_hem_res, g.e_e_low}
+    return QStringList{g.H_res, g.a_h_low, g.W_res,     g.w_w_low, g.hw_res,
+                       g.F_res, g.T_res,   g.a_hem_res, g.e_e_low}
         .join(QLatin1Char('|'));
 }
 
 GrowthInput input(const QString& sex, const QString& birth, const QString& date, const QString& h,
-                  const QString& w, const QString& head = {}, const QString& hb = {}, const QString& left = {},
-                  const QString& right = {}) {
+                  const QString& w, const QString& head = {}, const QString& hb = {},
+                  const QString& left = {}, const QString& right = {}) {
     return GrowthInput{sex,
                        h,
                        w,
@@ -106,7 +107,8 @@ void TstGrowthEvaluation::grades_data() {
     // A height on +1 SD goes up, a weight on +1 SD stays down; a head on the median is 中.
     row("boy 30m on ND1 and sD1", input(boy, b, m30, "95.3", "15", "48.9", "120"),
         "中上|-|中+|-|中+|正常|中|正常|/");
-    row("boy 30m on ND3 and sD3", input(boy, b, m30, "102.1", "19", "53.2"), "上上|-|上|-|中上|超重|上上|未检|/");
+    row("boy 30m on ND3 and sD3", input(boy, b, m30, "102.1", "19", "53.2"),
+        "上上|-|上|-|中上|超重|上上|未检|/");
     row("girl 30m on ND1 and sD1", input(QStringLiteral("女"), b, m30, "94.2", "14.4", "47.9", "110"),
         "中上|-|中+|-|中+|正常|中|正常|/");
     row("boy 30m low and wasted", input(boy, b, m30, "81.7", "9.3", "44.7", "89.5"),
@@ -118,7 +120,8 @@ void TstGrowthEvaluation::grades_data() {
         "中上|-|中上|-|中+|正常|中|正常|/");
     row("999 kg", input(boy, b, m30, "95.3", "999", "48.9"), "中上|-|上上|-|上上|重度肥胖|中|未检|/");
     // Past the last month: no height and weight grades, but weight for height is rated.
-    row("61 months", input(boy, b, m61, "110", "18", {}, {}, "1.0", "1.0"), "||||中-|正常|超出范围|未检|正常");
+    row("61 months", input(boy, b, m61, "110", "18", {}, {}, "1.0", "1.0"),
+        "||||中-|正常|超出范围|未检|正常");
     // 101.79 cm is rated at the 101.7 row (median 15.8 kg), not at 101.8 (median 15.9).
     row("101.79 cm", input(boy, b, m50, "101.79", "15.85", {}, "109", "5.0", "5.0"),
         "中-|-|中-|-|中+|正常|超出范围|轻度|正常");
@@ -166,8 +169,9 @@ void TstGrowthEvaluation::grades_data() {
         // Under 37 months the head is open and not taken.
         if (QLatin1String(l.date) == QLatin1String("2025-01-01"))
             expected.replace(QStringLiteral("超出范围"), QStringLiteral("未捡"));
-        QTest::newRow(l.name) << input(boy, b, QString::fromLatin1(l.date), {}, {}, {}, QString::fromLatin1(l.hb),
-                                       QString::fromLatin1(l.left), QString::fromLatin1(l.right))
+        QTest::newRow(l.name) << input(boy, b, QString::fromLatin1(l.date), {}, {}, {},
+                                       QString::fromLatin1(l.hb), QString::fromLatin1(l.left),
+                                       QString::fromLatin1(l.right))
                               << expected;
     }
 }
@@ -191,8 +195,8 @@ void TstGrowthEvaluation::input_that_cannot_be_rated_data() {
     QTest::newRow("sex empty") << input({}, b, d, "95", "14") << QStringLiteral("性别必须为 男 或 女");
     QTest::newRow("sex other") << input(QStringLiteral("M"), b, d, "95", "14")
                                << QStringLiteral("性别必须为 男 或 女");
-    QTest::newRow("birth after date") << input(QStringLiteral("女"), d, b, "95", "14")
-                                      << QStringLiteral("出生日期不能晚于检查日期");
+    QTest::newRow("birth after date")
+        << input(QStringLiteral("女"), d, b, "95", "14") << QStringLiteral("出生日期不能晚于检查日期");
     QTest::newRow("no date") << input(QStringLiteral("女"), b, {}, "95", "14")
                              << QStringLiteral("出生日期和检查日期必须填写");
 }
@@ -213,23 +217,27 @@ void TstGrowthEvaluation::input_that_cannot_be_rated() {
 void TstGrowthEvaluation::synchronised_rows_and_missing_values() {
     Sql s = m_bare->sql();
     QVERIFY(test::exec_all(
-        s, {QStringLiteral("drop table code_boy_w_h_060m"),
-            QStringLiteral("create table code_boy_w_h_060m (Mon int primary key, SD3neg decimal(10,4), "
-                           "SD2neg decimal(10,4), SD1neg decimal(10,4), m decimal(10,4), SD1 decimal(10,4), "
-                           "SD2 decimal(10,4), SD3 decimal(10,4), ND3NEG decimal(10,4), ND2NEG decimal(10,4), "
-                           "ND1NEG decimal(10,4), N decimal(10,4), nd1 decimal(10,4), nd2 decimal(10,4), "
-                           "nd3 decimal(10,4))"),
-            QStringLiteral("insert into code_boy_w_h_060m values "
-                           "(30, 9.4, 10.5, 11.8, 13.3, 15, 16.9, 19, 81.7, 85.1, 88.5, 91.9, 95.3, 98.7, NULL)"),
-            // A map row without its +3 SD: no grade, but the status is still rated.
-            QStringLiteral("insert into code_height_weight_boy_map (HEIGHT, SDL3, SDL2, SDL1, M, SDM1, SDM2, SDM3) "
-                           "values (95.2, 11.2, 12.1, 13.1, 14.1, 15.3, 16.7, NULL), "
-                           "(95.3, 11.2, 12.1, 13.1, 14.1, 15.3, 16.7, NULL)"),
-            QStringLiteral("insert into code_boy_fat (h, m, SD1, SD2, SD3, SD5) values "
-                           "(95.2, 14.1, 15.51, 16.92, 18.33, 21.15), (95.3, 14.1, 15.51, 16.92, 18.33, 21.15)")}));
-    const GrowthGrades g =
-        evaluate_growth(s, input(QStringLiteral("男"), QStringLiteral("2022-01-01"), QStringLiteral("2024-07-03"),
-                                 QStringLiteral("95.3"), QStringLiteral("15.6"), QStringLiteral("48.9")));
+        s,
+        {QStringLiteral("drop table code_boy_w_h_060m"),
+         QStringLiteral("create table code_boy_w_h_060m (Mon int primary key, SD3neg decimal(10,4), "
+                        "SD2neg decimal(10,4), SD1neg decimal(10,4), m decimal(10,4), SD1 decimal(10,4), "
+                        "SD2 decimal(10,4), SD3 decimal(10,4), ND3NEG decimal(10,4), ND2NEG decimal(10,4), "
+                        "ND1NEG decimal(10,4), N decimal(10,4), nd1 decimal(10,4), nd2 decimal(10,4), "
+                        "nd3 decimal(10,4))"),
+         QStringLiteral(
+             "insert into code_boy_w_h_060m values "
+             "(30, 9.4, 10.5, 11.8, 13.3, 15, 16.9, 19, 81.7, 85.1, 88.5, 91.9, 95.3, 98.7, NULL)"),
+         // A map row without its +3 SD: no grade, but the status is still rated.
+         QStringLiteral(
+             "insert into code_height_weight_boy_map (HEIGHT, SDL3, SDL2, SDL1, M, SDM1, SDM2, SDM3) "
+             "values (95.2, 11.2, 12.1, 13.1, 14.1, 15.3, 16.7, NULL), "
+             "(95.3, 11.2, 12.1, 13.1, 14.1, 15.3, 16.7, NULL)"),
+         QStringLiteral(
+             "insert into code_boy_fat (h, m, SD1, SD2, SD3, SD5) values "
+             "(95.2, 14.1, 15.51, 16.92, 18.33, 21.15), (95.3, 14.1, 15.51, 16.92, 18.33, 21.15)")}));
+    const GrowthGrades g = evaluate_growth(s, input(QStringLiteral("男"), QStringLiteral("2022-01-01"),
+                                                    QStringLiteral("2024-07-03"), QStringLiteral("95.3"),
+                                                    QStringLiteral("15.6"), QStringLiteral("48.9")));
     QVERIFY2(g.ok, qPrintable(g.message));
     // Height: its +3 SD is missing, so no grade beyond the starting "-"; weight: 15.6 > sD1.
     QCOMPARE(grades_text(g), QStringLiteral("-|-|中上|-|/|超重||未检|/"));
@@ -239,9 +247,9 @@ void TstGrowthEvaluation::synchronised_rows_and_missing_values() {
 // gone is an error the caller can show.
 void TstGrowthEvaluation::damaged_tables() {
     Sql s = m_bare->sql();
-    const GrowthInput in = input(QStringLiteral("女"), QStringLiteral("2022-01-01"), QStringLiteral("2024-07-03"),
-                                 QStringLiteral("95.3"), QStringLiteral("15"), QStringLiteral("48"),
-                                 QStringLiteral("100"));
+    const GrowthInput in =
+        input(QStringLiteral("女"), QStringLiteral("2022-01-01"), QStringLiteral("2024-07-03"),
+              QStringLiteral("95.3"), QStringLiteral("15"), QStringLiteral("48"), QStringLiteral("100"));
     GrowthGrades g = evaluate_growth(s, in);
     QVERIFY2(g.ok, qPrintable(g.message));
     QCOMPARE(grades_text(g), QStringLiteral("||||/|/||轻度|/"));

@@ -110,8 +110,14 @@ int history(Ctl& c, const QStringList& a) {
     if (!h.ok)
         return c.fail(h.message);
     for (const GrowthMeasurement& m : h.rows)
-        c.out() << QStringList{m.sdate.toString(QStringLiteral("yyyy-MM-dd")), QString::number(m.months), m.height,
-                               m.weight, m.z.waz.text, m.z.haz.text, m.z.whz.text, m.z.baz.text}
+        c.out() << QStringList{m.sdate.toString(QStringLiteral("yyyy-MM-dd")),
+                               QString::number(m.months),
+                               m.height,
+                               m.weight,
+                               m.z.waz.text,
+                               m.z.haz.text,
+                               m.z.whz.text,
+                               m.z.baz.text}
                        .join(QLatin1Char('\t'))
                 << '\n';
     c.out().flush();
