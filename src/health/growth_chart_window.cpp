@@ -202,7 +202,7 @@ Tgrowth_chart::Tgrowth_chart(TDM1& dm, const QString& ch_id, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(m_curves, &QComboBox::currentIndexChanged, this, [this] { build_charts(); });
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { show_outside(); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { show_tab(); });
     connect(save, &QPushButton::clicked, this, &Tgrowth_chart::save_picture);
     connect(print_button, &QPushButton::clicked, this, &Tgrowth_chart::print);
     connect(close_button, &QPushButton::clicked, this, &QDialog::reject);
@@ -226,12 +226,21 @@ GrowthCurves Tgrowth_chart::curves() const {
 }
 
 void Tgrowth_chart::build_charts() {
-    const bool girl = m_history.sex == QStringLiteral("女");
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = growth_chart_panel(m_history, k_tabs[i], curves(), *m_who, *m_cn);
+        m_drawn[i] = false;
+    }
+    show_tab();
+}
+
+void Tgrowth_chart::show_tab() {
+    // A tab's chart is made when it is first shown.
+    const int i = std::max(0, m_tabs->currentIndex());
+    if (!m_drawn[i]) {
         QChart* old = m_views[i]->chart();
-        m_views[i]->setChart(make_chart(m_panels[i], girl));
+        m_views[i]->setChart(make_chart(m_panels[i], m_history.sex == QStringLiteral("女")));
         delete old; // the view gave up its old chart
+        m_drawn[i] = true;
     }
     show_outside();
 }

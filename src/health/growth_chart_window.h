@@ -32,6 +32,7 @@ public:
 
     const GrowthHistory& history() const { return m_history; }
     QTabWidget* tabs() const { return m_tabs; }
+    /// The chart view of a tab; its chart is made when the tab is first shown.
     QChartView* view(GrowthTab tab) const;
     /// The picture of a tab as drawn now.
     const GrowthChartPanel& panel(GrowthTab tab) const;
@@ -39,6 +40,7 @@ public:
 
 private:
     void build_charts();
+    void show_tab();
     void show_outside();
     void save_picture();
     void print();
@@ -54,6 +56,7 @@ private:
     QLabel* m_outside = nullptr;
     QChartView* m_views[4] = {};
     GrowthChartPanel m_panels[4];
+    bool m_drawn[4] = {};
 };
 
 /// Opens the growth chart of the child with the number `ch_id` (modal). When there is nothing

@@ -127,6 +127,7 @@ struct GrowthRater::Statements {
         QString text;
         QSqlQuery q;
         bool prepared = false;
+        QHash<QString, QList<QHash<QString, QVariant>>> rows; // by the bound value
     };
     Statement age;    // height and weight for age by month
     Statement map;    // weight for height: the row at or below the height, and the one below it
@@ -186,6 +187,9 @@ GrowthGrades GrowthRater::rate(const GrowthInput& in) {
     bool failed = false;
     auto fetch = [this, &failed](Statements::Statement& s, const QString& name,
                                  const QVariant& value) -> QList<Row> {
+        const QString key = value.toString();
+        if (const auto it = s.rows.constFind(key); it != s.rows.constEnd())
+            return *it;
         if (!s.prepared) {
             s.q = QSqlQuery(m_sql.db());
             if (!s.q.prepare(s.text)) {
@@ -210,6 +214,7 @@ GrowthGrades GrowthRater::rate(const GrowthInput& in) {
         while (s.q.next())
             rows << read_row(s.q);
         s.q.finish();
+        s.rows.insert(key, rows);
         return rows;
     };
 

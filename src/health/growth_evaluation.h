@@ -45,10 +45,10 @@ struct GrowthGrades {
 /// The nine grade words from lowest to highest.
 const QStringList& growth_grade_words();
 
-/// Rates one examination against the growth tables of the child's sex, read through `sql`;
-/// writes nothing. The tables are read fresh on every call (the synchronisation replaces
-/// their rows), the statements are prepared once per rater, so one rater serves a whole
-/// examination's children.
+/// Rates examinations against the growth tables of the child's sex, read through `sql`; writes
+/// nothing. A rater prepares its statements once and reads each table row once (children of one
+/// examination share ages and heights), so one rater serves a whole examination's children; a
+/// new rater reads the tables afresh (the synchronisation replaces their rows).
 class GrowthRater {
 public:
     explicit GrowthRater(Sql& sql);

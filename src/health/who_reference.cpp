@@ -18,18 +18,6 @@ constexpr int k_first_month = 61; // the 2007 reference's first age
 constexpr double k_days_per_month = 30.4375;
 constexpr int k_lying_until = 730; // lying length up to this day, standing height after
 
-std::optional<WhoIndicator> indicator_of(const QString& name) {
-    static const QHash<QString, WhoIndicator> names{{QStringLiteral("wfa"), WhoIndicator::wfa},
-                                                    {QStringLiteral("hfa"), WhoIndicator::hfa},
-                                                    {QStringLiteral("bfa"), WhoIndicator::bfa},
-                                                    {QStringLiteral("wfl"), WhoIndicator::wfl},
-                                                    {QStringLiteral("wfh"), WhoIndicator::wfh}};
-    const auto it = names.constFind(name.trimmed().toLower());
-    if (it == names.constEnd())
-        return std::nullopt;
-    return *it;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------- Lms
@@ -77,7 +65,11 @@ bool WhoReference::load(Sql& sql, QString* error) {
     *this = WhoReference();
     QSqlQuery q(sql.db());
     q.setForwardOnly(true);
-    if (!sql.exec(q, QStringLiteral("select indicator, sex, unit, x, L, M, S from who_lms"))) {
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble); // five decimals fit a double
+    // Numbers only (indicator and unit by their place in the lists): the rows read faster.
+    if (!sql.exec(
+            q, QStringLiteral("select field(lower(trim(indicator)), 'wfa', 'hfa', 'bfa', 'wfl', 'wfh'), sex, "
+                              "field(lower(trim(unit)), 'day', 'month', 'cm'), x, L, M, S from who_lms"))) {
         if (error)
             *error = sql.error();
         return false;
@@ -91,21 +83,22 @@ bool WhoReference::load(Sql& sql, QString* error) {
     };
     std::vector<Raw> raw;
     while (q.next()) {
-        const std::optional<WhoIndicator> i = indicator_of(q.value(0).toString());
+        const int indicator = q.value(0).toInt(); // 1 wfa … 5 wfh, 0 unknown
         const int sex = q.value(1).toInt();
-        const QString unit = q.value(2).toString();
+        const int unit = q.value(2).toInt(); // 1 day, 2 month, 3 cm
         bool ok_x = false, ok_l = false, ok_m = false, ok_s = false;
-        const double x = q.value(3).toString().toDouble(&ok_x);
-        const Lms lms{q.value(4).toString().toDouble(&ok_l), q.value(5).toString().toDouble(&ok_m),
-                      q.value(6).toString().toDouble(&ok_s)};
+        const double x = q.value(3).toDouble(&ok_x);
+        const Lms lms{q.value(4).toDouble(&ok_l), q.value(5).toDouble(&ok_m), q.value(6).toDouble(&ok_s)};
         // A row that cannot serve is left out (its age or length then has no score).
-        if (!i || (sex != 1 && sex != 2) || !ok_x || !ok_l || !ok_m || !ok_s || lms.m <= 0 || lms.s <= 0)
+        if (indicator < 1 || indicator > 5 || (sex != 1 && sex != 2) || !ok_x || !ok_l || !ok_m || !ok_s ||
+            lms.m <= 0 || lms.s <= 0)
             continue;
-        const bool months = unit == QLatin1String("month");
-        const bool cm = *i == WhoIndicator::wfl || *i == WhoIndicator::wfh;
-        if (cm != (unit == QLatin1String("cm")) || (!cm && !months && unit != QLatin1String("day")))
+        const WhoIndicator i = WhoIndicator(indicator - 1);
+        const bool months = unit == 2;
+        const bool cm = i == WhoIndicator::wfl || i == WhoIndicator::wfh;
+        if (cm != (unit == 3) || (!cm && unit != 1 && unit != 2))
             continue;
-        raw.push_back({*i, sex, months, x, lms});
+        raw.push_back({i, sex, months, x, lms});
     }
     // Each table's first key, then every row at its place on the table's grid.
     std::array<std::array<std::array<bool, 2>, 2>, 5> seen{};
@@ -190,8 +183,15 @@ std::optional<Lms> WhoReference::by_age(WhoIndicator i, int sex, int days) const
 QString z_text(double z) {
     if (!std::isfinite(z))
         return {};
-    const std::optional<DecimalText> d = DecimalText::parse(QString::number(z, 'f', 9));
-    return d ? d->rounded(2) : QString();
+    // Half away from zero as the value reads: a z of 1.00499999999 (1.005 to nine places) is
+    // a tie and goes up.
+    const double hundredths = std::abs(z) * 100;
+    double whole = std::floor(hundredths);
+    if (hundredths - whole >= 0.5 - 1e-7)
+        whole += 1;
+    if (whole == 0)
+        return QStringLiteral("0.00");
+    return QString::number(std::copysign(whole, z) / 100, 'f', 2);
 }
 
 namespace {

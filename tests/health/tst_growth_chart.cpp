@@ -120,13 +120,14 @@ void TstGrowthChart::tabs_and_curves() {
     QVERIFY(found);
     // Weight for height: the latest examination is past 2 years, so the curves are those of
     // standing height; the examination at 730 days (lying length) is listed instead.
+    w.tabs()->setCurrentIndex(2);
     QCOMPARE(w.panel(GrowthTab::weight_for_height).x_min, 65.0);
     QCOMPARE(point_count(w.view(GrowthTab::weight_for_height)), 1);
     QCOMPARE(w.panel(GrowthTab::weight_for_height).outside.size(), 2);
-    w.tabs()->setCurrentIndex(2);
     QVERIFY(w.findChild<QLabel*>(QStringLiteral("outside"))->text().contains(QStringLiteral("2023-03-01")));
 
     // The national standard's percentiles reach 81 months: all three measurements are drawn.
+    w.tabs()->setCurrentIndex(0);
     w.findChild<QComboBox*>(QStringLiteral("curves"))->setCurrentIndex(1);
     QCOMPARE(w.curves(), GrowthCurves::china);
     QCOMPARE(point_count(w.view(GrowthTab::weight_for_age)), 3);
