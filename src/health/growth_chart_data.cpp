@@ -267,9 +267,15 @@ GrowthChartPanel growth_chart_panel(const GrowthHistory& history, GrowthTab tab,
                                                                 : bmi(m);
             at = QPointF(months, y);
         }
-        if (past.isEmpty())
-            p.marks << ChartMark{at, describe(m, tab, extra)};
-        else
+        if (past.isEmpty()) {
+            QString tooltip = describe(m, tab, extra);
+            // The form records no measuring position: say which one the score assumed.
+            if (tab != GrowthTab::weight_for_age)
+                tooltip += m.days <= k_lying_until_day
+                               ? QStringLiteral("\n按卧位身长计算（未记录测量姿势，未作 0.7 cm 校正）")
+                               : QStringLiteral("\n按立位身高计算（未记录测量姿势，未作 0.7 cm 校正）");
+            p.marks << ChartMark{at, tooltip};
+        } else
             p.outside << describe(m, tab, extra).replace(QLatin1Char('\n'), QStringLiteral("  ")) +
                              QStringLiteral("（") + past + QStringLiteral("）");
     }

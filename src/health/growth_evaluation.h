@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measurement.h"
 #include "sql.h"
 
 #include <QDate>
