@@ -1,5 +1,6 @@
 #include "growth_chart_data.h"
 
+#include "clock.h"
 #include "growth_evaluation.h"
 
 #include <algorithm>
@@ -88,8 +89,8 @@ QString value_text(const GrowthMeasurement& m, GrowthTab tab) {
 QString describe(const GrowthMeasurement& m, GrowthTab tab, const QString& extra) {
     const ZScore& z = score_of(m.z, tab);
     QString text = QStringLiteral("%1（%2）\n%3\n%4 %5")
-                       .arg(m.sdate.toString(QStringLiteral("yyyy-MM-dd")), age_text(m.months),
-                            value_text(m, tab), score_name(tab), z.value ? z.text : z.reason);
+                       .arg(date_text(m.sdate), age_text(m.months), value_text(m, tab), score_name(tab),
+                            z.value ? z.text : z.reason);
     if (!extra.isEmpty())
         text += QLatin1Char('\n') + extra;
     return text;

@@ -1,8 +1,11 @@
 #include "growth_chart_window.h"
 
+#include "buttons.h"
+#include "clock.h"
 #include "dm.h"
 #include "growth_chart_paint.h"
 #include "prompt.h"
+#include "report_preview.h"
 
 #include <QChart>
 #include <QChartView>
@@ -148,8 +151,7 @@ Tgrowth_chart::Tgrowth_chart(TDM1& dm, const QString& ch_id, QWidget* parent)
     m_header->setObjectName(QStringLiteral("header"));
     m_header->setFont(ui_font(11));
     QString header = QStringLiteral("姓名：%1　　性别：%2　　出生日期：%3　　学号：%4　　测量 %5 次")
-                         .arg(m_history.name, m_history.sex,
-                              m_history.birth.toString(QStringLiteral("yyyy-MM-dd")), m_history.ch_id)
+                         .arg(m_history.name, m_history.sex, date_text(m_history.birth), m_history.ch_id)
                          .arg(m_history.rows.size());
     if (m_history.other_child_rows > 0)
         header += QStringLiteral("\n另有 %1 条同一学号的记录出生日期或性别不同，属于其他儿童，未计入。")
@@ -179,22 +181,18 @@ Tgrowth_chart::Tgrowth_chart(TDM1& dm, const QString& ch_id, QWidget* parent)
     m_outside->setWordWrap(true);
     m_outside->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* save = new QPushButton(QStringLiteral("保存图片"), this);
-    save->setObjectName(QStringLiteral("save_picture"));
-    auto* print_button = new QPushButton(QStringLiteral("打印"), this);
-    print_button->setObjectName(QStringLiteral("print"));
-    auto* close_button = new QPushButton(QStringLiteral("关闭"), this);
-    close_button->setObjectName(QStringLiteral("close"));
+    QPushButton* save = make_button(this, this, QStringLiteral("保存图片"), QStringLiteral("save_picture"),
+                                    &Tgrowth_chart::save_picture);
+    QPushButton* print_button =
+        make_button(this, this, QStringLiteral("打印"), QStringLiteral("print"), &Tgrowth_chart::print);
+    QPushButton* close_button =
+        make_button(this, this, QStringLiteral("关闭"), QStringLiteral("close"), &QDialog::reject);
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_header, 1);
     top->addWidget(curves_label);
     top->addWidget(m_curves);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(print_button);
-    buttons->addWidget(close_button);
+    QHBoxLayout* buttons = button_row({save, print_button, close_button});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_tabs, 1);
@@ -203,9 +201,6 @@ Tgrowth_chart::Tgrowth_chart(TDM1& dm, const QString& ch_id, QWidget* parent)
 
     connect(m_curves, &QComboBox::currentIndexChanged, this, [this] { build_charts(); });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { show_tab(); });
-    connect(save, &QPushButton::clicked, this, &Tgrowth_chart::save_picture);
-    connect(print_button, &QPushButton::clicked, this, &Tgrowth_chart::print);
-    connect(close_button, &QPushButton::clicked, this, &QDialog::reject);
 
     build_charts();
     resize(1180, 820);
@@ -281,7 +276,9 @@ void Tgrowth_chart::save_picture() {
 }
 
 void Tgrowth_chart::print() {
-    QPrinter printer(QPrinter::HighResolution);
+    // The program's printer, turned to landscape for the chart and back afterwards.
+    QPrinter& printer = shared_printer();
+    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(QStringLiteral("生长曲线"));
     QPrintPreviewDialog dialog(&printer, this);
@@ -289,6 +286,7 @@ void Tgrowth_chart::print() {
     dialog.resize(1000, 760);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &Tgrowth_chart::paint_page);
     dialog.exec();
+    printer.setPageOrientation(orientation);
 }
 
 void Tgrowth_chart::paint_page(QPrinter* printer) {

@@ -4,6 +4,7 @@
 #include "ctl_run.h"
 #include "dm.h"
 #include "growth_chart_window.h"
+#include "press.h"
 #include "reference_data.h"
 #include "scripted_prompt.h"
 #include "test_database.h"
@@ -120,14 +121,14 @@ void TstGrowthChart::tabs_and_curves() {
     QVERIFY(found);
     // Weight for height: the latest examination is past 2 years, so the curves are those of
     // standing height; the examination at 730 days (lying length) is listed instead.
-    w.tabs()->setCurrentIndex(2);
+    QVERIFY(test::open_tab(&w, QStringLiteral("身高别体重")));
     QCOMPARE(w.panel(GrowthTab::weight_for_height).x_min, 65.0);
     QCOMPARE(point_count(w.view(GrowthTab::weight_for_height)), 1);
     QCOMPARE(w.panel(GrowthTab::weight_for_height).outside.size(), 2);
     QVERIFY(w.findChild<QLabel*>(QStringLiteral("outside"))->text().contains(QStringLiteral("2023-03-01")));
 
     // The national standard's percentiles reach 81 months: all three measurements are drawn.
-    w.tabs()->setCurrentIndex(0);
+    QVERIFY(test::open_tab(&w, QStringLiteral("年龄别体重")));
     w.findChild<QComboBox*>(QStringLiteral("curves"))->setCurrentIndex(1);
     QCOMPARE(w.curves(), GrowthCurves::china);
     QCOMPARE(point_count(w.view(GrowthTab::weight_for_age)), 3);
@@ -146,7 +147,7 @@ void TstGrowthChart::save_and_print_by_the_buttons() {
                                                  QStringLiteral(".png"));
     Tgrowth_chart w(m_f->dm, QStringLiteral("7"));
     w.show();
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("save_picture")), Qt::LeftButton);
+    QVERIFY(test::press(&w, QStringLiteral("save_picture")));
     QVERIFY2(prompt.verify(), prompt.report().constData());
     const QImage saved(path + QStringLiteral(".png"));
     QVERIFY(!saved.isNull());
@@ -160,7 +161,7 @@ void TstGrowthChart::save_and_print_by_the_buttons() {
             modal->close();
         }
     });
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("print")), Qt::LeftButton);
+    QVERIFY(test::press(&w, QStringLiteral("print")));
     QVERIFY(previewed);
 }
 

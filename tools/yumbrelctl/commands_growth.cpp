@@ -1,3 +1,4 @@
+#include "clock.h"
 #include "cn_standard.h"
 #include "ctl.h"
 #include "dm.h"
@@ -41,8 +42,8 @@ int rate(Ctl& c, const QStringList& a) {
         return c.usage(k_rate_usage);
     GrowthInput in;
     in.sex = o->value(QStringLiteral("sex"));
-    in.birth = QDate::fromString(o->value(QStringLiteral("birth")), QStringLiteral("yyyy-MM-dd"));
-    in.date = QDate::fromString(o->value(QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
+    in.birth = QDate::fromString(o->value(QStringLiteral("birth")), QLatin1String(k_date_format));
+    in.date = QDate::fromString(o->value(QStringLiteral("date")), QLatin1String(k_date_format));
     if (!in.birth.isValid() || !in.date.isValid())
         return c.usage(k_rate_usage);
     in.height = o->value(QStringLiteral("height"));
@@ -110,14 +111,10 @@ int history(Ctl& c, const QStringList& a) {
     if (!h.ok)
         return c.fail(h.message);
     for (const GrowthMeasurement& m : h.rows)
-        c.out() << QStringList{m.sdate.toString(QStringLiteral("yyyy-MM-dd")),
-                               QString::number(m.months),
-                               m.height,
-                               m.weight,
-                               m.z.waz.text,
-                               m.z.haz.text,
-                               m.z.whz.text,
-                               m.z.baz.text}
+        c.out() << QStringList{date_text(m.sdate), QString::number(m.months),
+                               m.height,           m.weight,
+                               m.z.waz.text,       m.z.haz.text,
+                               m.z.whz.text,       m.z.baz.text}
                        .join(QLatin1Char('\t'))
                 << '\n';
     c.out().flush();
