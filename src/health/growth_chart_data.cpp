@@ -96,11 +96,6 @@ QString describe(const GrowthMeasurement& m, GrowthTab tab, const QString& extra
     return text;
 }
 
-struct Axis {
-    bool by_height = false;
-    double min = 0, max = 60;
-};
-
 } // namespace
 
 QString growth_tab_caption(GrowthTab tab) {
@@ -129,18 +124,12 @@ GrowthChartPanel growth_chart_panel(const GrowthHistory& history, GrowthTab tab,
     const GrowthMeasurement* latest = history.rows.isEmpty() ? nullptr : &history.rows.last();
     const bool lying = latest && (who_curves ? latest->days <= k_lying_until_day
                                              : latest->days / k_days_per_month < k_cn_lying_until_month);
-    Axis axis;
     if (by_height) {
-        axis.by_height = true;
-        if (who_curves) {
-            axis.min = lying ? 45 : 65;
-            axis.max = lying ? 110 : 120;
-        } else {
-            axis.min = lying ? 45 : 75;
-            axis.max = lying ? 100 : 130;
-        }
+        p.x_min = who_curves ? (lying ? 45 : 65) : (lying ? 45 : 75);
+        p.x_max = who_curves ? (lying ? 110 : 120) : (lying ? 100 : 130);
     } else {
-        axis.max = who_curves ? 60 : k_cn_last_month;
+        p.x_min = 0;
+        p.x_max = who_curves ? 60 : k_cn_last_month;
     }
 
     const QString standard =
@@ -165,8 +154,6 @@ GrowthChartPanel growth_chart_panel(const GrowthHistory& history, GrowthTab tab,
         p.y_title = QStringLiteral("BMI (kg/m²)");
         break;
     }
-    p.x_min = axis.min;
-    p.x_max = axis.max;
     p.x_tick = by_height ? 5 : 6;
     p.note =
         QStringLiteral("测量姿势未记录：24 月龄以下按卧位身长、24 月龄起按立位身高计算，未作 0.7 cm 校正。");
@@ -186,7 +173,7 @@ GrowthChartPanel growth_chart_panel(const GrowthHistory& history, GrowthTab tab,
             indicator = lying ? WhoIndicator::wfl : WhoIndicator::wfh;
         QList<std::pair<double, Lms>> rows;
         if (by_height) {
-            for (int tenth = int(axis.min * 10); tenth <= int(axis.max * 10); tenth += 5)
+            for (int tenth = int(p.x_min * 10); tenth <= int(p.x_max * 10); tenth += 5)
                 if (const auto lms = who.by_cm(indicator, sex, tenth / 10.0))
                     rows.append({tenth / 10.0, *lms});
         } else {
@@ -259,7 +246,7 @@ GrowthChartPanel growth_chart_panel(const GrowthHistory& history, GrowthTab tab,
                 past = QStringLiteral("测量时不满 2 岁，按身长别体重评价");
             else if (!measured_lying && lying)
                 past = QStringLiteral("测量时已满 2 岁，按身高别体重评价");
-            else if (m.h < axis.min || m.h > axis.max)
+            else if (m.h < p.x_min || m.h > p.x_max)
                 past = QStringLiteral("身高超出曲线范围");
             at = QPointF(m.h, m.w);
         } else {
