@@ -1,14 +1,13 @@
 #include "cn_standard.h"
 
 #include "measurement.h"
+#include "reference_cache.h"
 #include "who_reference.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlQuery>
 
 #include <cmath>
-#include <mutex>
 
 namespace yb {
 
@@ -230,17 +229,7 @@ CnRatings cn_ratings(const CnStandard& standard, const QString& sex, const QDate
 }
 
 std::shared_ptr<const CnStandard> cn_standard(Sql& sql) {
-    static std::mutex mutex;
-    static std::shared_ptr<const CnStandard> cached;
-    static QElapsedTimer since_attempt;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (cached && (!cached->empty() || since_attempt.elapsed() < 10000))
-        return cached;
-    since_attempt.start();
-    auto standard = std::make_shared<CnStandard>();
-    (void)standard->load(sql); // a failure leaves it empty: the ratings then say the data is missing
-    cached = standard;
-    return cached;
+    return process_reference<CnStandard>(sql);
 }
 
 CnRatings cn_ratings(Sql& sql, const QString& sex, const QDate& birth, const QDate& date,

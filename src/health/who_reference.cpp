@@ -2,12 +2,11 @@
 
 #include "decimal_text.h"
 #include "measurement.h"
+#include "reference_cache.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <cmath>
-#include <mutex>
 
 namespace yb {
 
@@ -273,18 +272,7 @@ ZScores who_zscores(const WhoReference& ref, const QString& sex, const QDate& bi
 }
 
 std::shared_ptr<const WhoReference> who_reference(Sql& sql) {
-    static std::mutex mutex;
-    static std::shared_ptr<const WhoReference> cached;
-    static QElapsedTimer since_attempt;
-    const std::lock_guard<std::mutex> lock(mutex);
-    // A missing table is looked for again, but not for every child of a long list.
-    if (cached && (!cached->empty() || since_attempt.elapsed() < 10000))
-        return cached;
-    since_attempt.start();
-    auto ref = std::make_shared<WhoReference>();
-    (void)ref->load(sql); // a failure leaves it empty: the scores then say the data is missing
-    cached = ref;
-    return cached;
+    return process_reference<WhoReference>(sql);
 }
 
 ZScores who_zscores(Sql& sql, const QString& sex, const QDate& birth, const QDate& date,

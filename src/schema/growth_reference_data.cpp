@@ -15,9 +15,6 @@ namespace {
 
 const char* const k_growth_tables[] = {"who_lms", "cn_growth_2022"};
 
-// Placeholders per statement, as for the other reference tables.
-constexpr qsizetype k_values_per_statement = 20000;
-
 bool fail(const QString& text, QString* error) {
     if (error)
         *error = text;
@@ -32,29 +29,6 @@ QString query_error(const QSqlQuery& q) {
 bool read_growth_file(const QString& table, ReferenceFile* file, QString* error) {
     init_growth_reference_resources();
     return read_reference_file(table, file, error);
-}
-
-bool replace_rows(QSqlDatabase& db, const QString& table, const ReferenceFile& file, QString* error) {
-    QStringList quoted;
-    for (const QString& c : file.columns)
-        quoted << QLatin1Char('`') + c + QLatin1Char('`');
-    const QString head =
-        QStringLiteral("REPLACE INTO `%1` (%2) VALUES ").arg(table, quoted.join(QLatin1Char(',')));
-    const QString tuple = QLatin1Char('(') +
-                          QStringList(file.columns.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
-    const qsizetype per_statement = qMax<qsizetype>(1, k_values_per_statement / file.columns.size());
-    QSqlQuery q(db);
-    for (qsizetype first = 0; first < file.rows.size(); first += per_statement) {
-        const qsizetype count = qMin(per_statement, file.rows.size() - first);
-        if (!q.prepare(head + QStringList(count, tuple).join(u',')))
-            return fail(table + QStringLiteral(": ") + query_error(q), error);
-        for (qsizetype r = first; r < first + count; ++r)
-            for (const QVariant& v : file.rows[r])
-                q.addBindValue(v);
-        if (!q.exec())
-            return fail(table + QStringLiteral(": ") + query_error(q), error);
-    }
-    return true;
 }
 
 } // namespace
@@ -81,7 +55,7 @@ bool load_growth_references(QSqlDatabase db, QString* error) {
         files << qMakePair(QString::fromLatin1(table), file);
     }
     for (const auto& [table, file] : files)
-        if (!replace_rows(db, table, file, error))
+        if (!replace_reference_rows(db, table, file, error))
             return false;
     return true;
 }

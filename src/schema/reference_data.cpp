@@ -32,10 +32,6 @@ const char* const k_tables[] = {
     "code_girl_header",
 };
 
-// Placeholders per statement: well below the protocol's 65,535, large enough that the food
-// table goes in a handful of statements.
-constexpr qsizetype k_values_per_statement = 20000;
-
 bool fail(const QString& text, QString* error) {
     if (error)
         *error = text;
@@ -58,31 +54,6 @@ bool reference_rows(const QString& table, ReferenceFile* file, QString* error) {
         file->columns << QStringLiteral("SPELL");
         for (QList<QVariant>& row : file->rows)
             row << make_spell_code(row[name].toString());
-    }
-    return true;
-}
-
-// REPLACE INTO `table` the rows of `file`, many rows per statement, every value bound.
-bool replace_rows(QSqlDatabase& db, const QString& table, const ReferenceFile& file, QString* error) {
-    QStringList quoted;
-    for (const QString& c : file.columns)
-        quoted << QLatin1Char('`') + c + QLatin1Char('`');
-    const QString head =
-        QStringLiteral("REPLACE INTO `%1` (%2) VALUES ").arg(table, quoted.join(QLatin1Char(',')));
-    const QString tuple = QLatin1Char('(') +
-                          QStringList(file.columns.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
-    const qsizetype per_statement = qMax<qsizetype>(1, k_values_per_statement / file.columns.size());
-
-    QSqlQuery q(db);
-    for (qsizetype first = 0; first < file.rows.size(); first += per_statement) {
-        const qsizetype count = qMin(per_statement, file.rows.size() - first);
-        if (!q.prepare(head + QStringList(count, tuple).join(u',')))
-            return fail(table + QStringLiteral(": ") + query_error(q), error);
-        for (qsizetype r = first; r < first + count; ++r)
-            for (const QVariant& v : file.rows[r])
-                q.addBindValue(v);
-        if (!q.exec())
-            return fail(table + QStringLiteral(": ") + query_error(q), error);
     }
     return true;
 }
@@ -136,7 +107,7 @@ bool load_reference_data(QSqlDatabase db, QString* error) {
         return fail(db.lastError().text(), error);
     bool ok = true;
     for (const auto& [table, file] : files)
-        if (!(ok = replace_rows(db, table, file, error)))
+        if (!(ok = replace_reference_rows(db, table, file, error)))
             break;
     if (ok)
         ok = load_growth_references(db, error);

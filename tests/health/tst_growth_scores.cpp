@@ -29,6 +29,39 @@ QString shown(const ZScores& z) {
     return QStringList{shown(z.waz), shown(z.haz), shown(z.whz), shown(z.baz)}.join(QLatin1Char('|'));
 }
 
+// The columns of a table of examinations: sex, date of birth and of the examination, height,
+// weight and what is expected of them.
+void examination_columns() {
+    QTest::addColumn<QString>("sex");
+    QTest::addColumn<QDate>("birth");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("expected");
+}
+
+void examination(const char* name, const char* sex, const char* birth, const char* date, const char* h,
+                 const char* w, const char* expected) {
+    QTest::newRow(name) << QString::fromUtf8(sex) << day(birth) << day(date) << QString::fromLatin1(h)
+                        << QString::fromLatin1(w) << QString::fromUtf8(expected);
+}
+
+struct Examination {
+    QString sex;
+    QDate birth, date;
+    QString height, weight, expected;
+};
+
+Examination fetch_examination() {
+    QFETCH(QString, sex);
+    QFETCH(QDate, birth);
+    QFETCH(QDate, date);
+    QFETCH(QString, height);
+    QFETCH(QString, weight);
+    QFETCH(QString, expected);
+    return {sex, birth, date, height, weight, expected};
+}
+
 QString shown(const CnRatings& r) {
     return QStringList{r.wfa.text, r.hfa.text, r.wfh.text, r.status.text, r.wfa_pct.text, r.hfa_pct.text}
         .join(QLatin1Char('|'));
@@ -71,19 +104,10 @@ void TstGrowthScores::initTestCase() {
 // 366 days weighing 9.5 kg (L 0.0642, M 9.6535, S 0.10926): ((9.5 / 9.6535)^0.0642 − 1) /
 // (0.0642 × 0.10926) = −0.147.
 void TstGrowthScores::zscores_data() {
-    QTest::addColumn<QString>("sex");
-    QTest::addColumn<QDate>("birth");
-    QTest::addColumn<QDate>("date");
-    QTest::addColumn<QString>("height");
-    QTest::addColumn<QString>("weight");
-    QTest::addColumn<QString>("expected");
-    const QString boy = QStringLiteral("男");
-    const QString girl = QStringLiteral("女");
-    auto row = [](const char* name, const QString& sex, const char* birth, const char* date, const char* h,
-                  const char* w, const char* expected) {
-        QTest::newRow(name) << sex << day(birth) << day(date) << QString::fromLatin1(h)
-                            << QString::fromLatin1(w) << QString::fromUtf8(expected);
-    };
+    examination_columns();
+    const char* const boy = "男";
+    const char* const girl = "女";
+    const auto row = &examination;
     row("WAZ at 366 days", boy, "2020-01-01", "2021-01-01", "", "9.5", "-0.15|(未测)|(未测)|(未测)");
     // Plain LMS would give 4.09; beyond +3 SD WHO measures in units of SD3 − SD2.
     row("WAZ above +3", boy, "2020-01-01", "2021-01-01", "", "15", "4.21|(未测)|(未测)|(未测)");
@@ -116,14 +140,8 @@ void TstGrowthScores::zscores_data() {
 }
 
 void TstGrowthScores::zscores() {
-    QFETCH(QString, sex);
-    QFETCH(QDate, birth);
-    QFETCH(QDate, date);
-    QFETCH(QString, height);
-    QFETCH(QString, weight);
-    QFETCH(QString, expected);
-    const ZScores z = who_zscores(m_who, sex, birth, date, height, weight);
-    QCOMPARE(shown(z), expected);
+    const Examination e = fetch_examination();
+    QCOMPARE(shown(who_zscores(m_who, e.sex, e.birth, e.date, e.height, e.weight)), e.expected);
 }
 
 void TstGrowthScores::zscores_that_cannot_be_computed() {
@@ -154,19 +172,10 @@ void TstGrowthScores::zscores_that_cannot_be_computed() {
 // Expected: SD grade of weight, of height, of weight for height | status | percentile band of
 // weight, of height. Worked by hand from the standard's printed rows.
 void TstGrowthScores::national_ratings_data() {
-    QTest::addColumn<QString>("sex");
-    QTest::addColumn<QDate>("birth");
-    QTest::addColumn<QDate>("date");
-    QTest::addColumn<QString>("height");
-    QTest::addColumn<QString>("weight");
-    QTest::addColumn<QString>("expected");
-    const QString boy = QStringLiteral("男");
-    const QString girl = QStringLiteral("女");
-    auto row = [](const char* name, const QString& sex, const char* birth, const char* date, const char* h,
-                  const char* w, const char* expected) {
-        QTest::newRow(name) << sex << day(birth) << day(date) << QString::fromLatin1(h)
-                            << QString::fromLatin1(w) << QString::fromUtf8(expected);
-    };
+    examination_columns();
+    const char* const boy = "男";
+    const char* const girl = "女";
+    const auto row = &examination;
     // At birth: weight and length on +2 SD are 上 and above P97; 4.3 kg at 55 cm is 中.
     row("on +2SD at birth", boy, "2024-01-01", "2024-01-01", "55", "4.3", "上|上|中|正常|>P97|>P97");
     // 776 days are 25.49 months, halfway between the printed 24 and 27 months: +2 SD of weight
@@ -186,13 +195,8 @@ void TstGrowthScores::national_ratings_data() {
 }
 
 void TstGrowthScores::national_ratings() {
-    QFETCH(QString, sex);
-    QFETCH(QDate, birth);
-    QFETCH(QDate, date);
-    QFETCH(QString, height);
-    QFETCH(QString, weight);
-    QFETCH(QString, expected);
-    QCOMPARE(shown(cn_ratings(m_cn, sex, birth, date, height, weight)), expected);
+    const Examination e = fetch_examination();
+    QCOMPARE(shown(cn_ratings(m_cn, e.sex, e.birth, e.date, e.height, e.weight)), e.expected);
 }
 
 void TstGrowthScores::national_ratings_at_the_ends() {
