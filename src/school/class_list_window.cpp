@@ -1,0 +1,186 @@
+#include "class_list_window.h"
+
+#include "dm.h"
+#include "input_check.h"
+#include "prompt.h"
+#include "record_grid.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace yb {
+
+// ---------------------------------------------------------------------------------------- editor
+
+ClassTeacherEditor::ClassTeacherEditor(TDM1& dm, const ClassTeachers& row, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_id(row.id) {
+    setObjectName(QStringLiteral("class_teachers"));
+    setWindowTitle(QStringLiteral("班级设置"));
+    m_name = new QLineEdit(row.cname, this);
+    m_name->setObjectName(QStringLiteral("cname"));
+    m_name->setReadOnly(true);
+    m_maintech = new QLineEdit(row.maintech, this);
+    m_maintech->setObjectName(QStringLiteral("maintech"));
+    m_othertech = new QLineEdit(row.othertech, this);
+    m_othertech->setObjectName(QStringLiteral("othertech"));
+    m_remark = new QPlainTextEdit(row.remark, this);
+    m_remark->setObjectName(QStringLiteral("remark"));
+    m_remark->setFixedHeight(90);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("名称"), m_name);
+    form->addRow(QStringLiteral("班主任"), m_maintech);
+    form->addRow(QStringLiteral("辅导员"), m_othertech);
+    form->addRow(QStringLiteral("备注"), m_remark);
+    auto* buttons = new QDialogButtonBox(this);
+    auto* save = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::ActionRole);
+    save->setObjectName(QStringLiteral("save"));
+    save->setDefault(true);
+    auto* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(save, &QPushButton::clicked, this, &ClassTeacherEditor::save);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    setMinimumWidth(380);
+}
+
+void ClassTeacherEditor::save() {
+    if (!check_input(m_name, 100, false, QStringLiteral("班机名称")) ||
+        !check_input(m_maintech, 20, false, QStringLiteral("班主任")) ||
+        !check_input(m_othertech, 20, true, QStringLiteral("辅导员")) ||
+        !check_input(m_remark, 500, true, QStringLiteral("备注")))
+        return;
+    Sql sql = m_dm.sql();
+    if (!write_class_teachers(sql, {m_id, m_name->text(), m_maintech->text(), m_othertech->text(),
+                                    m_remark->toPlainText()})) {
+        prompt().message(QStringLiteral("保存失败: ") + sql.error());
+        return;
+    }
+    accept();
+}
+
+// ---------------------------------------------------------------------------------------- roster
+
+ClassRoster::ClassRoster(TDM1& dm, const QString& cname, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("class_roster"));
+    setWindowTitle(QStringLiteral("学生列表"));
+    m_grid = new RecordGrid(this);
+    m_grid->setObjectName(QStringLiteral("children"));
+    m_grid->set_columns({{QStringLiteral("BH"), QStringLiteral("学号"), 90},
+                         {QStringLiteral("Cname"), QStringLiteral("姓名"), 80},
+                         {QStringLiteral("sex"), QStringLiteral("性别"), 46},
+                         {QStringLiteral("entdate"), QStringLiteral("入园日期"), 92},
+                         {QStringLiteral("birth"), QStringLiteral("出生年月"), 92},
+                         {QStringLiteral("birthkind"), QStringLiteral("生产方式"), 76},
+                         {QStringLiteral("birthweight"), QStringLiteral("出生体重"), 70},
+                         {QStringLiteral("gest"), QStringLiteral("孕周"), 46},
+                         {QStringLiteral("feed"), QStringLiteral("喂养方式"), 76},
+                         {QStringLiteral("mname"), QStringLiteral("母亲"), 70},
+                         {QStringLiteral("fname"), QStringLiteral("父亲"), 70},
+                         {QStringLiteral("mtel"), QStringLiteral("母亲电话"), 110},
+                         {QStringLiteral("ftel"), QStringLiteral("父亲电话"), 110},
+                         {QStringLiteral("remark"), QStringLiteral("备注"), 150},
+                         {QStringLiteral("homeaddr"), QStringLiteral("家庭住址"), 0},
+                         {QStringLiteral("munit"), QStringLiteral("母亲单位"), 0},
+                         {QStringLiteral("fmunit"), QStringLiteral("父亲单位"), 0}});
+    Sql sql = dm.sql();
+    (void)m_grid->load(sql, class_roster_query(cname)); // logged
+    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setObjectName(QStringLiteral("close"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(bottom);
+    resize(1100, 520);
+}
+
+// ---------------------------------------------------------------------------------------- list
+
+ClassListWindow::ClassListWindow(TDM1& dm, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(dm) {
+    setObjectName(QStringLiteral("class_list"));
+    setWindowTitle(QStringLiteral("班级一览"));
+    run_roster = [](ClassRoster& r) { r.exec(); };
+    run_editor = [](ClassTeacherEditor& e) { e.exec(); };
+    m_grid = new RecordGrid(this);
+    m_grid->setObjectName(QStringLiteral("classes"));
+    m_grid->set_columns({{QStringLiteral("idx"), QStringLiteral("编号"), 60},
+                         {QStringLiteral("cname"), QStringLiteral("名称"), 140},
+                         {QStringLiteral("level"), QStringLiteral("年级"), 90},
+                         {QStringLiteral("F_cname"), QStringLiteral("生源"), 140},
+                         {QStringLiteral("maintech"), QStringLiteral("班主任"), 120}});
+    connect(m_grid, &RecordGrid::row_activated, this, &ClassListWindow::edit_teachers);
+
+    auto* buttons = new QVBoxLayout;
+    auto add_button = [&](const QString& text, const char* name, void (ClassListWindow::*slot)()) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setMinimumWidth(110);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+    };
+    add_button(QStringLiteral("学生列表"), "roster", &ClassListWindow::show_roster);
+    add_button(QStringLiteral("班级基本设置"), "teachers", &ClassListWindow::edit_teachers);
+    buttons->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setObjectName(QStringLiteral("close"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(close);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    resize(720, 440);
+
+    Sql sql = m_dm.sql();
+    (void)m_grid->load(sql, class_overview_query()); // logged
+}
+
+void ClassListWindow::show_roster() {
+    if (m_grid->current_row() < 0) {
+        prompt().message(QStringLiteral("请先在系统设置中建立班级,并在学生管理中录入学生!"));
+        return;
+    }
+    ClassRoster roster(m_dm, m_grid->value(QStringLiteral("cname")).toString(), this);
+    run_roster(roster);
+}
+
+void ClassListWindow::edit_teachers() {
+    if (m_grid->current_row() < 0)
+        return;
+    const int row = m_grid->current_row();
+    Sql sql = m_dm.sql();
+    const std::optional<ClassTeachers> t = load_class_teachers(sql, m_grid->value(QStringLiteral("id")).toInt());
+    if (!t) {
+        (void)m_grid->reload(sql); // logged
+        return;
+    }
+    ClassTeacherEditor editor(m_dm, *t, this);
+    run_editor(editor);
+    if (editor.result() == QDialog::Accepted) {
+        (void)m_grid->reload(sql); // logged
+        m_grid->select_row(row);
+    }
+}
+
+void open_class_list(TDM1& dm, QWidget* parent) {
+    ClassListWindow w(dm, parent);
+    w.exec();
+}
+
+} // namespace yb
