@@ -122,6 +122,7 @@ ChildEditor::ChildEditor(TDM1& dm, const std::optional<ChildRow>& row, QWidget* 
     if (row) {
         bh->setText(row->bh);
         bh->setReadOnly(true); // the number names the child everywhere; it is never changed
+        bh->setStyleSheet(QStringLiteral("QLineEdit { background: #EEF2F5; color: #5A6B7B; }"));
         cname->setText(row->cname);
         m_sex->setCurrentText(row->sex);
         if (m_class->findText(row->class_name) < 0)

@@ -26,6 +26,7 @@ ClassTeacherEditor::ClassTeacherEditor(TDM1& dm, const ClassTeachers& row, QWidg
     m_name = new QLineEdit(row.cname, this);
     m_name->setObjectName(QStringLiteral("cname"));
     m_name->setReadOnly(true);
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { background: #EEF2F5; color: #5A6B7B; }"));
     m_maintech = new QLineEdit(row.maintech, this);
     m_maintech->setObjectName(QStringLiteral("maintech"));
     m_othertech = new QLineEdit(row.othertech, this);
