@@ -51,8 +51,8 @@ template <typename F> double timed(F&& what) {
 }
 
 const char* const k_surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周"};
-const char* const k_given[] = {"子涵", "欣怡", "梓轩", "浩然", "雨桐", "宇航", "思彤", "俊杰", "诗涵", "博文",
-                               "一诺", "可馨", "明轩", "语嫣", "天佑"};
+const char* const k_given[] = {"子涵", "欣怡", "梓轩", "浩然", "雨桐", "宇航", "思彤", "俊杰",
+                               "诗涵", "博文", "一诺", "可馨", "明轩", "语嫣", "天佑"};
 const char* const k_levels[] = {"大", "中", "小", "托"};
 
 // 20 classes, five per level, oldest first; each level moves to the one above, 大 graduates.
@@ -60,7 +60,8 @@ bool make_classes(Sql& sql) {
     QStringList values;
     for (int level = 0; level < 4; ++level)
         for (int n = 1; n <= 5; ++n) {
-            const QString name = QString::fromUtf8(k_levels[level]) + QString::number(n) + QStringLiteral("班");
+            const QString name =
+                QString::fromUtf8(k_levels[level]) + QString::number(n) + QStringLiteral("班");
             const QString next = level == 0 ? QStringLiteral("毕业离园")
                                             : QString::fromUtf8(k_levels[level - 1]) + QString::number(n) +
                                                   QStringLiteral("班");
@@ -77,7 +78,8 @@ QString child_values(int i, const QString& class_name, const QString& extra) {
     const QString name = QString::fromUtf8(k_surnames[i % 10]) + QString::fromUtf8(k_given[(i / 10) % 15]);
     return QStringLiteral("('%1', '%2', '%3', '%4', '%5', '3.%6', '39', '自然产', '母乳喂养', '%7', '%8', "
                           "'138%9', '139%9', '杭州市西湖区文%10路%11号', '%12', '2023-09-01'%13)")
-        .arg(QString::number(2020000 + i), name, i % 2 ? QStringLiteral("女") : QStringLiteral("男"), class_name)
+        .arg(QString::number(2020000 + i), name, i % 2 ? QStringLiteral("女") : QStringLiteral("男"),
+             class_name)
         .arg(QDate(2019, 1, 1).addDays(i % 1400).toString(Qt::ISODate))
         .arg(i % 10)
         .arg(QString::fromUtf8(k_surnames[(i + 3) % 10]) + QStringLiteral("妈妈"),
@@ -91,12 +93,14 @@ QString child_values(int i, const QString& class_name, const QString& extra) {
 
 // 600 children, 30 per class, kept in a copy table so that each promotion starts afresh.
 bool make_children(Sql& sql) {
-    const char* columns = "BH, Cname, sex, class_name, birth, birthweight, gest, birthkind, feed, mname, fname, "
-                          "mtel, ftel, homeaddr, remark, entdate";
+    const char* columns =
+        "BH, Cname, sex, class_name, birth, birthweight, gest, birthkind, feed, mname, fname, "
+        "mtel, ftel, homeaddr, remark, entdate";
     QStringList values;
     for (int i = 0; i < 600; ++i) {
         const int level = (i / 30) / 5, n = (i / 30) % 5 + 1;
-        values << child_values(i, QString::fromUtf8(k_levels[level]) + QString::number(n) + QStringLiteral("班"), {});
+        values << child_values(
+            i, QString::fromUtf8(k_levels[level]) + QString::number(n) + QStringLiteral("班"), {});
     }
     QStringList leavers;
     for (int i = 0; i < 2000; ++i)
@@ -107,7 +111,7 @@ bool make_children(Sql& sql) {
     return run(sql, QStringLiteral("insert into child_baseinfo (%1) values ").arg(QLatin1String(columns)) +
                         values.join(QLatin1Char(','))) &&
            run(sql, QStringLiteral("insert into child_baseinfo_leave (%1, leavedate, leave_reason) values ")
-                        .arg(QLatin1String(columns)) +
+                            .arg(QLatin1String(columns)) +
                         leavers.join(QLatin1Char(','))) &&
            run(sql, QStringLiteral("create table bench_children like child_baseinfo")) &&
            run(sql, QStringLiteral("insert into bench_children select * from child_baseinfo"));
@@ -142,16 +146,16 @@ int main(int argc, char** argv) {
             return 1;
         out << "children: " << sql.value(QStringLiteral("select count(*) from child_baseinfo")).toInt()
             << " in " << sql.value(QStringLiteral("select count(*) from class_setup")).toInt()
-            << " classes, leavers: " << sql.value(QStringLiteral("select count(*) from child_baseinfo_leave")).toInt()
-            << Qt::endl;
+            << " classes, leavers: "
+            << sql.value(QStringLiteral("select count(*) from child_baseinfo_leave")).toInt() << Qt::endl;
 
         // 1 and 2: the registry and its search.
         std::vector<double> opening, keys;
         double worst = 0;
         QString worst_text;
-        const QList<std::pair<int, QString>> texts{{0, QStringLiteral("20201")},   {1, QStringLiteral("王子")},
-                                                   {2, QStringLiteral("中3")},     {3, QStringLiteral("李妈")},
-                                                   {4, QStringLiteral("1380001")}, {5, QStringLiteral("文5路")}};
+        const QList<std::pair<int, QString>> texts{
+            {0, QStringLiteral("20201")}, {1, QStringLiteral("王子")},    {2, QStringLiteral("中3")},
+            {3, QStringLiteral("李妈")},  {4, QStringLiteral("1380001")}, {5, QStringLiteral("文5路")}};
         for (int r = 0; r < runs; ++r) {
             ChildRegistry* w = nullptr;
             opening.push_back(timed([&] {
@@ -175,17 +179,19 @@ int main(int argc, char** argv) {
             w->close();
             delete w;
         }
-        out << "open the registry (600 children, shown): median " << ms(median(opening)) << " (target < 50 ms)"
-            << Qt::endl;
+        out << "open the registry (600 children, shown): median " << ms(median(opening))
+            << " (target < 50 ms)" << Qt::endl;
         out << "search keystroke (" << keys.size() << " keystrokes over the six fields): median "
-            << ms(median(keys)) << ", worst " << ms(worst) << " (" << worst_text << "; target < 50 ms)" << Qt::endl;
+            << ms(median(keys)) << ", worst " << ms(worst) << " (" << worst_text << "; target < 50 ms)"
+            << Qt::endl;
 
         // 3: export and import.
         const QString file = QDir(home.path()).filePath(QStringLiteral("children.xlsx"));
         std::vector<double> exports, imports;
         for (int r = 0; r < runs; ++r) {
             ChildExportResult e;
-            exports.push_back(timed([&] { e = export_children(fetch_records(sql, registry_query()), file); }));
+            exports.push_back(
+                timed([&] { e = export_children(fetch_records(sql, registry_query()), file); }));
             if (!e.ok) {
                 out << "FAILED: " << e.error << Qt::endl;
                 return 1;
@@ -199,7 +205,8 @@ int main(int argc, char** argv) {
         }
         out << "export 600 children: median " << ms(median(exports)) << " (target < 1000 ms), file "
             << QFileInfo(file).size() / 1024 << " KB" << Qt::endl;
-        out << "import them again (600 updated): median " << ms(median(imports)) << " (target < 2000 ms)" << Qt::endl;
+        out << "import them again (600 updated): median " << ms(median(imports)) << " (target < 2000 ms)"
+            << Qt::endl;
 
         // 4: the promotion, each run on the same children.
         std::vector<double> promotions;
@@ -215,8 +222,8 @@ int main(int argc, char** argv) {
             }
             graduated = p.graduated;
         }
-        out << "promotion (" << graduated << " graduates, 15 classes moved): median " << ms(median(promotions))
-            << " (target < 1000 ms)" << Qt::endl;
+        out << "promotion (" << graduated << " graduates, 15 classes moved): median "
+            << ms(median(promotions)) << " (target < 1000 ms)" << Qt::endl;
         if (!restore_children(sql))
             return 1;
 
@@ -235,9 +242,10 @@ int main(int argc, char** argv) {
         const ListQuery q = leavers_query(2020, ChildSearch::class_name, {});
         QSqlQuery e = sql.query(QStringLiteral("EXPLAIN ") + q.statement, q.binds);
         while (sql.ok() && e.next())
-            out << "  " << e.value(QStringLiteral("table")).toString() << " type=" << e.value(QStringLiteral("type")).toString()
-                << " key=" << e.value(QStringLiteral("key")).toString() << " rows=" << e.value(QStringLiteral("rows")).toString()
-                << Qt::endl;
+            out << "  " << e.value(QStringLiteral("table")).toString()
+                << " type=" << e.value(QStringLiteral("type")).toString()
+                << " key=" << e.value(QStringLiteral("key")).toString()
+                << " rows=" << e.value(QStringLiteral("rows")).toString() << Qt::endl;
     }
     set_clock(nullptr);
     dm.close_session();

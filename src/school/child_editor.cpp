@@ -223,7 +223,8 @@ void ChildEditor::save() {
     if (!check_input(field(QStringLiteral("BH")), 10, false, QStringLiteral("编号")) ||
         !check_input(field(QStringLiteral("Cname")), 200, false, QStringLiteral("姓名")))
         return;
-    const QString dates = check_child_dates(birth->text(), entdate->text(), leavedate->text(), clock().today());
+    const QString dates =
+        check_child_dates(birth->text(), entdate->text(), leavedate->text(), clock().today());
     if (!dates.isEmpty()) {
         prompt().message(dates);
         (dates == QStringLiteral("填写出园日期错误") ? leavedate

@@ -82,7 +82,8 @@ ChildPicker::ChildPicker(TDM1& dm, const QString& number, const QString& name, Q
 
 void ChildPicker::reload() {
     Sql sql = m_dm.sql();
-    (void)m_grid->load(sql, child_picker_query(m_class->currentText(), m_number->text(), m_name->text())); // logged
+    (void)m_grid->load(
+        sql, child_picker_query(m_class->currentText(), m_number->text(), m_name->text())); // logged
 }
 
 void ChildPicker::confirm() {

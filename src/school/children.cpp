@@ -141,16 +141,18 @@ ListQuery child_picker_query(const QString& class_name, const QString& number, c
     Binds binds{{QStringLiteral("A"), QLatin1Char('%') + number + QLatin1Char('%')},
                 {QStringLiteral("B"), QLatin1Char('%') + name + QLatin1Char('%')}};
     if (class_name.isEmpty())
-        return {QStringLiteral(" select * from child_baseinfo where BH  like :A and cname like :B  and  vaild=1"),
-                binds};
+        return {
+            QStringLiteral(" select * from child_baseinfo where BH  like :A and cname like :B  and  vaild=1"),
+            binds};
     binds.push_back({QStringLiteral("C"), class_name});
-    return {QStringLiteral(
-                " select * from child_baseinfo where BH  like :A and cname like :B  and  class_name=:C and vaild=1"),
+    return {QStringLiteral(" select * from child_baseinfo where BH  like :A and cname like :B  and  "
+                           "class_name=:C and vaild=1"),
             binds};
 }
 
 std::optional<ChildRow> load_child(Sql& sql, int id) {
-    QSqlQuery q = sql.query(QStringLiteral("select * from child_baseinfo where ID=:A"), {{QStringLiteral("A"), id}});
+    QSqlQuery q =
+        sql.query(QStringLiteral("select * from child_baseinfo where ID=:A"), {{QStringLiteral("A"), id}});
     if (!sql.ok() || !q.next())
         return std::nullopt;
     auto text = [&q](const char* field) { return q.value(QLatin1String(field)).toString(); };
@@ -184,7 +186,8 @@ QStringList entry_class_names(Sql& sql) {
     return names;
 }
 
-QString check_child_dates(const QString& birth, const QString& entry, const QString& leave, const QDate& today) {
+QString check_child_dates(const QString& birth, const QString& entry, const QString& leave,
+                          const QDate& today) {
     if (birth.trimmed().isEmpty())
         return QStringLiteral("生日必须输入");
     const std::optional<QDate> b = parse_child_date(birth);
@@ -227,7 +230,8 @@ SaveResult write_child(Sql& sql, ChildRow& row) {
             row.id = q.lastInsertId().toInt();
     } else {
         binds.push_back({QStringLiteral("ID"), row.id});
-        ok = sql.exec(q, QStringLiteral("update child_baseinfo set ") + set + QStringLiteral(" where ID=:ID"), binds);
+        ok = sql.exec(q, QStringLiteral("update child_baseinfo set ") + set + QStringLiteral(" where ID=:ID"),
+                      binds);
     }
     if (!ok)
         return {false, QStringLiteral("请避免编号重复  详细信息:[") + sql.error() + QStringLiteral("]")};
@@ -276,8 +280,9 @@ QString transfer_question(const QString& name) {
 }
 
 QString leaver_copy_columns() {
-    return QStringLiteral("ID, sex, BH, Cname, birth, birthweight, gest, birthkind, feed, mname, fname, mtel, "
-                          "ftel, homeaddr, munit, fmunit, remark, entdate, vaild, class_name");
+    return QStringLiteral(
+        "ID, sex, BH, Cname, birth, birthweight, gest, birthkind, feed, mname, fname, mtel, "
+        "ftel, homeaddr, munit, fmunit, remark, entdate, vaild, class_name");
 }
 
 bool transfer_child(Sql& sql, int id, const QDate& today) {

@@ -88,7 +88,8 @@ QStringList entry_class_names(Sql& sql);
 /// The editor's date checks in their order: an empty birth date "生日必须输入", an unreadable
 /// one or one after `today` "生日错误", an unreadable entry date "入园日期错误", a leave date
 /// that is given but no date "填写出园日期错误". Empty when they pass.
-QString check_child_dates(const QString& birth, const QString& entry, const QString& leave, const QDate& today);
+QString check_child_dates(const QString& birth, const QString& entry, const QString& leave,
+                          const QDate& today);
 
 /// Inserts (id 0; the new id is stored in `row`) or updates the child, always as shown in the
 /// registry (vaild 1). A failure gives "请避免编号重复  详细信息:[" + the server's text + "]" and

@@ -102,8 +102,8 @@ ChildImportCheck check_children_sheet(const SheetData& sheet) {
                     sheet_col.insert(c, col);
         }
     }
-    const std::pair<int, const char*> required[] = {{col_bh, "学号"}, {col_name, "姓名"},
-                                                    {col_class, "班级"}, {col_sex, "性别"}};
+    const std::pair<int, const char*> required[] = {
+        {col_bh, "学号"}, {col_name, "姓名"}, {col_class, "班级"}, {col_sex, "性别"}};
     for (const auto& [c, name] : required) {
         if (!sheet_col.contains(c)) {
             check.message = QString::fromUtf8(name) + QStringLiteral(" 没有找到，请完善 excel 后再导入");
@@ -145,7 +145,8 @@ ChildImportCheck check_children_sheet(const SheetData& sheet) {
                 if (!digits.match(v).hasMatch()) {
                     reason = QStringLiteral("只能是数字, 最多10位");
                 } else if (seen.contains(v)) {
-                    reason = QStringLiteral("学号与第") + QString::number(seen.value(v)) + QStringLiteral("行重复");
+                    reason = QStringLiteral("学号与第") + QString::number(seen.value(v)) +
+                             QStringLiteral("行重复");
                 } else {
                     seen.insert(v, row.sheet_row);
                 }
@@ -196,9 +197,10 @@ ChildImportResult import_children(Sql& sql, const ChildImportPlan& plan) {
         values += sep + holder;
         set += sep + field + QLatin1Char('=') + holder;
     }
-    const QString insert =
-        QStringLiteral("insert into child_baseinfo (") + names + QStringLiteral(") values (") + values + QLatin1Char(')');
-    const QString update = QStringLiteral("update child_baseinfo set ") + set + QStringLiteral(" where ID=:ID");
+    const QString insert = QStringLiteral("insert into child_baseinfo (") + names +
+                           QStringLiteral(") values (") + values + QLatin1Char(')');
+    const QString update =
+        QStringLiteral("update child_baseinfo set ") + set + QStringLiteral(" where ID=:ID");
 
     Transaction t(sql);
     if (!t.ok())

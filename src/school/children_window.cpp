@@ -255,7 +255,8 @@ void ChildRegistry::export_sheet() {
         prompt().message(QStringLiteral("没有数据可以导出"));
         return;
     }
-    std::optional<QString> path = prompt().save_file(QStringLiteral("保存为"), QDir::homePath(), k_sheet_filter);
+    std::optional<QString> path =
+        prompt().save_file(QStringLiteral("保存为"), QDir::homePath(), k_sheet_filter);
     if (!path || path->isEmpty())
         return;
     if (!path->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))

@@ -61,8 +61,8 @@ void ClassTeacherEditor::save() {
         !check_input(m_remark, 500, true, QStringLiteral("备注")))
         return;
     Sql sql = m_dm.sql();
-    if (!write_class_teachers(sql, {m_id, m_name->text(), m_maintech->text(), m_othertech->text(),
-                                    m_remark->toPlainText()})) {
+    if (!write_class_teachers(
+            sql, {m_id, m_name->text(), m_maintech->text(), m_othertech->text(), m_remark->toPlainText()})) {
         prompt().message(QStringLiteral("保存失败: ") + sql.error());
         return;
     }
@@ -166,7 +166,8 @@ void ClassListWindow::edit_teachers() {
         return;
     const int row = m_grid->current_row();
     Sql sql = m_dm.sql();
-    const std::optional<ClassTeachers> t = load_class_teachers(sql, m_grid->value(QStringLiteral("id")).toInt());
+    const std::optional<ClassTeachers> t =
+        load_class_teachers(sql, m_grid->value(QStringLiteral("id")).toInt());
     if (!t) {
         (void)m_grid->reload(sql); // logged
         return;

@@ -59,7 +59,8 @@ LeaversWindow::LeaversWindow(TDM1& dm, QWidget* parent)
 
 void LeaversWindow::search() {
     Sql sql = m_dm.sql();
-    (void)m_grid->load(sql, leavers_query(m_year->currentData().toInt(), m_search->field(), m_search->text())); // logged
+    (void)m_grid->load(
+        sql, leavers_query(m_year->currentData().toInt(), m_search->field(), m_search->text())); // logged
 }
 
 void open_leavers(TDM1& dm, QWidget* parent) {

@@ -45,7 +45,8 @@ QString promotion_refusal(const std::optional<QDate>& last, const QDate& today, 
 }
 
 QString promotion_question(const std::optional<QDate>& last) {
-    return QStringLiteral("是否确认进行升级操作 最近操作日期是 ") + promotion_date_text(last) + QStringLiteral("?");
+    return QStringLiteral("是否确认进行升级操作 最近操作日期是 ") + promotion_date_text(last) +
+           QStringLiteral("?");
 }
 
 PromotionResult promote_classes(Sql& sql, const QDate& today) {
@@ -77,8 +78,8 @@ PromotionResult promote_classes(Sql& sql, const QDate& today) {
     for (const ClassStep& s : std::as_const(steps)) {
         if (!names.contains(s.successor)) {
             r.outcome = PromotionResult::Outcome::refused;
-            r.message = QStringLiteral("班级 [") + s.cname + QStringLiteral("] 的升级后班级 [") + s.successor +
-                        QStringLiteral("] 不存在, 请先在 班级设置 中改正。");
+            r.message = QStringLiteral("班级 [") + s.cname + QStringLiteral("] 的升级后班级 [") +
+                        s.successor + QStringLiteral("] 不存在, 请先在 班级设置 中改正。");
             return r;
         }
     }

@@ -32,10 +32,10 @@ struct PromotionMove {
 struct PromotionResult {
     enum class Outcome { done, refused, failed };
     Outcome outcome = Outcome::failed;
-    QString message;         ///< refused: the refusal; failed: the server's error text
-    int graduated = 0;       ///< children moved to the leavers with "毕业离园"
+    QString message;            ///< refused: the refusal; failed: the server's error text
+    int graduated = 0;          ///< children moved to the leavers with "毕业离园"
     QList<PromotionMove> moves; ///< every other class in ascending idx, empty ones included
-    QDate date;              ///< the new last promotion date
+    QDate date;                 ///< the new last promotion date
 };
 
 /// The yearly promotion, in one transaction: the children of the graduating classes go to the

@@ -66,10 +66,10 @@ TermPage::TermPage(TDM1& dm, QWidget* parent)
 void TermPage::load() {
     Sql sql = m_dm.sql();
     m_last->setText(promotion_date_text(last_promotion_date(sql)));
-    (void)m_classes->load(sql, QStringLiteral(
-                                   "select c.idx, c.cname, c.F_cname, count(b.ID) n from class_setup c "
-                                   "left join child_baseinfo b on b.class_name=c.cname "
-                                   "group by c.id, c.idx, c.cname, c.F_cname order by c.idx")); // logged
+    (void)m_classes->load(
+        sql, QStringLiteral("select c.idx, c.cname, c.F_cname, count(b.ID) n from class_setup c "
+                            "left join child_baseinfo b on b.class_name=c.cname "
+                            "group by c.id, c.idx, c.cname, c.F_cname order by c.idx")); // logged
 }
 
 void TermPage::showEvent(QShowEvent* e) {

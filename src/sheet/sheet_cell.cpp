@@ -2,7 +2,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace yb {
 
@@ -57,14 +59,8 @@ double sheet_date_serial(const QDateTime& t) {
 }
 
 bool is_builtin_date_format(int id) {
-    switch (id) {
-    case 14: case 15: case 16: case 17: case 22:
-    case 27: case 28: case 29: case 30: case 31: case 36:
-    case 50: case 51: case 52: case 53: case 54: case 57: case 58:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr int dates[] = {14, 15, 16, 17, 22, 27, 28, 29, 30, 31, 36, 50, 51, 52, 53, 54, 57, 58};
+    return std::find(std::begin(dates), std::end(dates), id) != std::end(dates);
 }
 
 bool is_date_format(const QString& code) {
@@ -89,7 +85,8 @@ bool is_date_format(const QString& code) {
                 break;
             const QString inner = code.mid(i + 1, end - i - 1).toLower();
             if (!inner.isEmpty() && inner.count(inner[0]) == inner.size() &&
-                (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') || inner[0] == QLatin1Char('s')))
+                (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') ||
+                 inner[0] == QLatin1Char('s')))
                 elapsed_time = true;
             i = end;
             continue;

@@ -19,8 +19,8 @@ struct SheetCell {
         error,   ///< a formula error such as #N/A
     };
     Kind kind = Kind::empty;
-    QString text;       ///< text, error and boolean cells: the text as stored
-    double number = 0;  ///< number and date cells: the stored number (the serial of a date)
+    QString text;        ///< text, error and boolean cells: the text as stored
+    double number = 0;   ///< number and date cells: the stored number (the serial of a date)
     QDateTime date_time; ///< date cells: the date and time (no time zone)
 
     /// The cell as a person reads it: text as stored, a number in its shortest form

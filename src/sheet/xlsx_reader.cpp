@@ -281,7 +281,8 @@ void read_styles(const pugi::xml_document& doc, Styles* styles) {
 
 class SheetParser {
 public:
-    SheetParser(const QStringList& strings, const Styles& styles, bool date1904, const SheetReadLimits& limits)
+    SheetParser(const QStringList& strings, const Styles& styles, bool date1904,
+                const SheetReadLimits& limits)
         : m_strings(strings)
         , m_styles(styles)
         , m_date1904(date1904)
@@ -354,7 +355,8 @@ private:
             cell->text = unescape_ooxml(value);
         } else if (type == QStringLiteral("b")) {
             cell->kind = SheetCell::Kind::boolean;
-            cell->text = value.trimmed() == QStringLiteral("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            cell->text =
+                value.trimmed() == QStringLiteral("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else if (type == QStringLiteral("e")) {
             cell->kind = SheetCell::Kind::error;
             cell->text = value;
@@ -408,8 +410,9 @@ std::optional<Failure> check_file_kind(const QString& path, qint64 limit) {
         const QByteArray utf16(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
         if (rest.contains(utf16))
             return encrypted();
-        return Failure{SheetReadError::old_format,
-                       QStringLiteral("这是 Excel 97-2003 (.xls) 格式的文件, 请在 Excel 中另存为 .xlsx 格式后再使用")};
+        return Failure{
+            SheetReadError::old_format,
+            QStringLiteral("这是 Excel 97-2003 (.xls) 格式的文件, 请在 Excel 中另存为 .xlsx 格式后再使用")};
     }
     return Failure{SheetReadError::not_xlsx, QStringLiteral("不是 Excel (.xlsx) 格式的文件")};
 }

@@ -189,22 +189,25 @@ void XlsxWriter::write_date_time(int row, int col, const QDateTime& t, int style
         return;
     const bool has_time = t.time().msecsSinceStartOfDay() != 0;
     if (!t.isValid() || t.date().year() < 1900 || t.date().year() > 9999) {
-        write_text(row, col,
-                   t.toString(has_time ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("yyyy-MM-dd")),
-                   style);
+        write_text(
+            row, col,
+            t.toString(has_time ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("yyyy-MM-dd")),
+            style);
         return;
     }
     // A date needs a number format to show as one.
-    CellStyle s = style >= 0 && size_t(style) < d->styles.size() ? d->styles[size_t(style)].first : CellStyle{};
+    CellStyle s =
+        style >= 0 && size_t(style) < d->styles.size() ? d->styles[size_t(style)].first : CellStyle{};
     if (s.number_format.isEmpty()) {
         if (style < 0)
             s.vcenter = false;
         s.number_format = has_time ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd");
         style = this->style(s);
     }
-    lxw_datetime dt{t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-                    t.time().second() + t.time().msec() / 1000.0};
-    d->check(worksheet_write_datetime(d->sheet, lxw_row_t(row), lxw_col_t(col), &dt, d->format(style)), row, col);
+    lxw_datetime dt{t.date().year(), t.date().month(),  t.date().day(),
+                    t.time().hour(), t.time().minute(), t.time().second() + t.time().msec() / 1000.0};
+    d->check(worksheet_write_datetime(d->sheet, lxw_row_t(row), lxw_col_t(col), &dt, d->format(style)), row,
+             col);
 }
 
 void XlsxWriter::write_blank(int row, int col, int style) {
@@ -251,9 +254,10 @@ bool XlsxWriter::finish(QString* error) {
         return give_up();
     }
     // A temporary file is private to its owner; the finished workbook is an ordinary file.
-    QFile::setPermissions(d->temp_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                            QFile::ReadOther);
-    if (std::rename(QFile::encodeName(d->temp_path).constData(), QFile::encodeName(d->path).constData()) != 0) {
+    QFile::setPermissions(d->temp_path,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(d->temp_path).constData(), QFile::encodeName(d->path).constData()) !=
+        0) {
         d->fail(QStringLiteral("无法保存文件 ") + QDir::toNativeSeparators(d->path) + QStringLiteral(": ") +
                 QString::fromLocal8Bit(std::strerror(errno)));
         return give_up();

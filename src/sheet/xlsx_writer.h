@@ -11,14 +11,14 @@ namespace yb {
 struct CellStyle {
     enum class Align { general, left, center, right };
 
-    QString font_name;          ///< empty: the workbook's default font
-    double font_size = 11;      ///< points
+    QString font_name;     ///< empty: the workbook's default font
+    double font_size = 11; ///< points
     bool bold = false;
     Align align = Align::general;
-    bool vcenter = true;        ///< centred vertically
-    bool border = false;        ///< thin black lines around the cell
-    bool wrap = false;          ///< wrap long text
-    QString number_format;      ///< e.g. "yyyy-mm-dd", "0.00"; empty: General
+    bool vcenter = true;   ///< centred vertically
+    bool border = false;   ///< thin black lines around the cell
+    bool wrap = false;     ///< wrap long text
+    QString number_format; ///< e.g. "yyyy-mm-dd", "0.00"; empty: General
 
     bool operator==(const CellStyle&) const = default;
 };

@@ -55,25 +55,28 @@ struct Fixture {
         if (!IniFile(dm.config_path).write(QStringLiteral("child"), QStringLiteral("indate"), QString()))
             return false;
         return test::exec_all(
-            s, {QStringLiteral("drop trigger if exists tst_keep_children"),
-                QStringLiteral("drop trigger if exists tst_refuse_3003"),
-                QStringLiteral("delete from child_baseinfo"), QStringLiteral("delete from child_baseinfo_leave"),
-                QStringLiteral("delete from class_setup"), QStringLiteral("delete from class_info"),
-                QStringLiteral("insert into class_setup (id, idx, cname, level, F_cname, isfirst) values "
-                               "(1, 1, '大一班', '大班', '毕业离园', '否'), (2, 2, '中一班', '中班', '大一班', '否'),"
-                               " (3, 3, '小一班', '小班', '中一班', '是')"),
-                QStringLiteral(
-                    "insert into child_baseinfo (ID, BH, Cname, sex, class_name, birth, birthweight, gest, "
-                    "birthkind, feed, mname, fname, mtel, ftel, homeaddr, munit, fmunit, remark, entdate) values "
-                    "(11, '1001', '张小明', '男', '大一班', '2018-05-04', '3.25', '39', '自然产', '母乳喂养', "
-                    "'李梅', '张强', '13800000001', '13900000001', '西湖区文三路1号', '医院', '银行', '过敏', "
-                    "'2021-09-01'),"
-                    "(12, '1002', '张小红', '女', '中一班', '2019-02-11', '', '', '', '', '王芳', '张伟', "
-                    "'13800000002', '', '滨江区江南大道2号', '', '', '', '2022-09-01'),"
-                    "(13, '2001', '李雷', '男', '小一班', '2020-12-30', '', '', '', '', '韩梅', '李刚', "
-                    "'13600000003', '13700000003', '西湖区天目山路3号', '', '', '', NULL),"
-                    "(14, '2002', '王小丽', '女', '小一班', '2021-01-15', '', '', '', '', '赵敏', '王军', "
-                    "'', '', '', '', '', '', '2023-09-01')")});
+            s,
+            {QStringLiteral("drop trigger if exists tst_keep_children"),
+             QStringLiteral("drop trigger if exists tst_refuse_3003"),
+             QStringLiteral("delete from child_baseinfo"), QStringLiteral("delete from child_baseinfo_leave"),
+             QStringLiteral("delete from class_setup"), QStringLiteral("delete from class_info"),
+             QStringLiteral(
+                 "insert into class_setup (id, idx, cname, level, F_cname, isfirst) values "
+                 "(1, 1, '大一班', '大班', '毕业离园', '否'), (2, 2, '中一班', '中班', '大一班', '否'),"
+                 " (3, 3, '小一班', '小班', '中一班', '是')"),
+             QStringLiteral(
+                 "insert into child_baseinfo (ID, BH, Cname, sex, class_name, birth, birthweight, gest, "
+                 "birthkind, feed, mname, fname, mtel, ftel, homeaddr, munit, fmunit, remark, entdate) "
+                 "values "
+                 "(11, '1001', '张小明', '男', '大一班', '2018-05-04', '3.25', '39', '自然产', '母乳喂养', "
+                 "'李梅', '张强', '13800000001', '13900000001', '西湖区文三路1号', '医院', '银行', '过敏', "
+                 "'2021-09-01'),"
+                 "(12, '1002', '张小红', '女', '中一班', '2019-02-11', '', '', '', '', '王芳', '张伟', "
+                 "'13800000002', '', '滨江区江南大道2号', '', '', '', '2022-09-01'),"
+                 "(13, '2001', '李雷', '男', '小一班', '2020-12-30', '', '', '', '', '韩梅', '李刚', "
+                 "'13600000003', '13700000003', '西湖区天目山路3号', '', '', '', NULL),"
+                 "(14, '2002', '王小丽', '女', '小一班', '2021-01-15', '', '', '', '', '赵敏', '王军', "
+                 "'', '', '', '', '', '', '2023-09-01')")});
     }
 
     // Every child as one line, in ID order: what an import must leave as it was.
@@ -81,7 +84,8 @@ struct Fixture {
         return one(QStringLiteral(
             "select group_concat(concat_ws('|', ID, BH, Cname, sex, class_name, ifnull(birth, '-'), "
             "birthweight, gest, birthkind, feed, mname, fname, mtel, ftel, homeaddr, munit, fmunit, remark, "
-            "ifnull(entdate, '-'), ifnull(leavedate, '-'), vaild) order by ID separator '\\n') from child_baseinfo"));
+            "ifnull(entdate, '-'), ifnull(leavedate, '-'), vaild) order by ID separator '\\n') from "
+            "child_baseinfo"));
     }
     QStringList numbers(const RecordGrid* g) {
         QStringList l;
@@ -96,7 +100,9 @@ struct Fixture {
         QTest::mouseClick(b, Qt::LeftButton);
     }
     QString file(const QString& name) const { return files.filePath(name); }
-    QString indate() { return IniFile(dm.config_path).read(QStringLiteral("child"), QStringLiteral("indate")); }
+    QString indate() {
+        return IniFile(dm.config_path).read(QStringLiteral("child"), QStringLiteral("indate"));
+    }
 };
 
 // A sheet written cell by cell: "#123" a number cell, "@2019-06-01" a date cell, "~" a framed
@@ -185,8 +191,9 @@ void TstChildren::registry_columns_and_searches() {
         else if (caption == QStringLiteral("家庭住址") || caption.endsWith(QStringLiteral("单位")))
             hidden << caption;
     }
-    QCOMPARE(shown, (QStringList{"学号", "姓名", "所在班级", "性别", "入园日期", "出园日期", "出生年月", "生产方式",
-                                 "出生体重", "孕周", "喂养方式", "母亲", "父亲", "母亲电话", "父亲电话", "备注"}));
+    QCOMPARE(shown,
+             (QStringList{"学号", "姓名", "所在班级", "性别", "入园日期", "出园日期", "出生年月", "生产方式",
+                          "出生体重", "孕周", "喂养方式", "母亲", "父亲", "母亲电话", "父亲电话", "备注"}));
     QCOMPARE(hidden, (QStringList{"家庭住址", "母亲单位", "父亲单位"}));
     QCOMPARE(w.search_bar()->field_choice()->currentText(), QStringLiteral("所在班级"));
 
@@ -250,7 +257,8 @@ void TstChildren::delete_asks_for_the_selected_children() {
     g->select_row(3);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       g->visualRect(g->model()->index(1, 1)).center());
-    const QString question = QStringLiteral("确定要删除以下记录吗？\r\n\r\n1. 张小红\r\n2. 王小丽\r\n\r\n共 2 条儿童记录吗?");
+    const QString question =
+        QStringLiteral("确定要删除以下记录吗？\r\n\r\n1. 张小红\r\n2. 王小丽\r\n\r\n共 2 条儿童记录吗?");
     f.prompt.expect_yes_no(question, false);
     f.click(&w, "delete");
     QCOMPARE(f.one(QStringLiteral("select count(*) from child_baseinfo")), QStringLiteral("4"));
@@ -276,13 +284,15 @@ void TstChildren::transfer_moves_the_child_in_one_step() {
     QCOMPARE(f.one(QStringLiteral("select count(*) from child_baseinfo_leave")), QStringLiteral("0"));
 
     // A delete the database refuses: the copy goes back too, the child stays once.
-    QVERIFY(f.s.run(QStringLiteral("create trigger tst_keep_children before delete on child_baseinfo for each "
-                                   "row signal sqlstate '45000' set message_text = 'kept by the test'")));
+    QVERIFY(
+        f.s.run(QStringLiteral("create trigger tst_keep_children before delete on child_baseinfo for each "
+                               "row signal sqlstate '45000' set message_text = 'kept by the test'")));
     f.prompt.expect_ok_cancel(question, true);
     f.prompt.expect_message(QStringLiteral("发生错误:kept by the test"));
     f.click(&w, "transfer");
     QCOMPARE(f.one(QStringLiteral("select count(*) from child_baseinfo_leave")), QStringLiteral("0"));
-    QCOMPARE(f.one(QStringLiteral("select count(*) from child_baseinfo where BH='1001'")), QStringLiteral("1"));
+    QCOMPARE(f.one(QStringLiteral("select count(*) from child_baseinfo where BH='1001'")),
+             QStringLiteral("1"));
     QVERIFY(f.s.run(QStringLiteral("drop trigger tst_keep_children")));
 
     f.prompt.expect_ok_cancel(question, true);
@@ -292,7 +302,8 @@ void TstChildren::transfer_moves_the_child_in_one_step() {
     QCOMPARE(f.one(QStringLiteral("select concat_ws('|', ID, BH, Cname, class_name, birth, munit, remark, "
                                   "entdate, leavedate, leave_reason) from child_baseinfo_leave")),
              QStringLiteral("11|1001|张小明|大一班|2018-05-04|医院|过敏|2021-09-01|2024-09-10|转退园"));
-    QCOMPARE(f.one(QStringLiteral("select count(*) from child_baseinfo where BH='1001'")), QStringLiteral("0"));
+    QCOMPARE(f.one(QStringLiteral("select count(*) from child_baseinfo where BH='1001'")),
+             QStringLiteral("0"));
     QCOMPARE(w.grid()->row_count(), 3);
 }
 
@@ -303,7 +314,8 @@ void TstChildren::leavers_by_year() {
         "insert into child_baseinfo_leave (ID, BH, Cname, class_name, mname, leavedate, leave_reason) values "
         "(1, '0901', '甲', '大一班', '孙丽', '2024-01-01', '毕业离园'), (2, '0902', '乙', '大一班', '周红', "
         "'2024-12-31', '转退园'), (3, '0801', '丙', '大二班', '孙燕', '2023-12-31', '毕业离园'), "
-        "(4, '0701', '丁', '大二班', '孙平', NULL, '转退园'), (5, '0601', '戊', '大二班', '', '2014-06-30', '毕业离园')")));
+        "(4, '0701', '丁', '大二班', '孙平', NULL, '转退园'), (5, '0601', '戊', '大二班', '', '2014-06-30', "
+        "'毕业离园')")));
     LeaversWindow w(f.dm);
     w.show();
     QComboBox* year = w.year_choice();
@@ -384,16 +396,20 @@ void TstChildren::editor_checks_in_order() {
     f.click(&e, "save");
     QCOMPARE(e.result(), int(QDialog::Accepted));
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
-    QCOMPARE(f.one(QStringLiteral("select concat_ws('|', ID, Cname, sex, class_name, birth, entdate, "
-                                  "ifnull(leavedate, '-'), mname, mtel, feed, remark, vaild) from child_baseinfo "
-                                  "where BH='3001'")),
-             QString::number(e.saved_id()) + QStringLiteral("|新同学|男|小一班|2024-09-10|2024-09-02|-|一二三四五六七八九十|13800000009|混合喂养|午睡需陪伴|1"));
+    QCOMPARE(
+        f.one(QStringLiteral("select concat_ws('|', ID, Cname, sex, class_name, birth, entdate, "
+                             "ifnull(leavedate, '-'), mname, mtel, feed, remark, vaild) from child_baseinfo "
+                             "where BH='3001'")),
+        QString::number(e.saved_id()) +
+            QStringLiteral("|新同学|男|小一班|2024-09-10|2024-09-02|-|一二三四五六七八九十|13800000009|"
+                           "混合喂养|午睡需陪伴|1"));
     // The next new child starts with this child's entry date.
     QCOMPARE(f.indate(), QStringLiteral("2024-09-02"));
     ChildEditor next(f.dm, std::nullopt);
     QCOMPARE(next.field(QStringLiteral("entdate"))->text(), QStringLiteral("2024-09-02"));
     // An entry date in config.ini that is no date: today.
-    QVERIFY(IniFile(f.dm.config_path).write(QStringLiteral("child"), QStringLiteral("indate"), QStringLiteral("x")));
+    QVERIFY(IniFile(f.dm.config_path)
+                .write(QStringLiteral("child"), QStringLiteral("indate"), QStringLiteral("x")));
     ChildEditor third(f.dm, std::nullopt);
     QCOMPARE(third.field(QStringLiteral("entdate"))->text(), QStringLiteral("2024-09-10"));
 }
@@ -408,8 +424,9 @@ void TstChildren::editor_keeps_a_refused_child_and_saves_him_again() {
     e.field(QStringLiteral("birth"))->setText(QStringLiteral("2020-01-01"));
     f.click(&e, "save");
     QCOMPARE(f.prompt.shown().size(), 1);
-    QVERIFY2(f.prompt.shown().constFirst().startsWith(QStringLiteral("请避免编号重复  详细信息:[Duplicate entry")),
-             qPrintable(f.prompt.shown().constFirst()));
+    QVERIFY2(
+        f.prompt.shown().constFirst().startsWith(QStringLiteral("请避免编号重复  详细信息:[Duplicate entry")),
+        qPrintable(f.prompt.shown().constFirst()));
     QVERIFY(f.prompt.shown().constFirst().endsWith(QLatin1Char(']')));
     f.prompt.reset();
     QCOMPARE(e.result(), 0);
@@ -419,8 +436,10 @@ void TstChildren::editor_keeps_a_refused_child_and_saves_him_again() {
     f.click(&e, "save");
     QCOMPARE(e.result(), int(QDialog::Accepted));
     QCOMPARE(f.one(QStringLiteral("select count(*) from child_baseinfo")), QStringLiteral("5"));
-    QCOMPARE(f.one(QStringLiteral("select Cname from child_baseinfo where BH='1001'")), QStringLiteral("张小明"));
-    QCOMPARE(f.one(QStringLiteral("select ID from child_baseinfo where BH='3002'")), QString::number(e.saved_id()));
+    QCOMPARE(f.one(QStringLiteral("select Cname from child_baseinfo where BH='1001'")),
+             QStringLiteral("张小明"));
+    QCOMPARE(f.one(QStringLiteral("select ID from child_baseinfo where BH='3002'")),
+             QString::number(e.saved_id()));
 }
 
 void TstChildren::editor_changes_an_existing_child() {
@@ -438,9 +457,10 @@ void TstChildren::editor_changes_an_existing_child() {
     f.click(&e, "save");
     QCOMPARE(e.result(), int(QDialog::Accepted));
     // The employers, which only the import fills, stay; so does the stored entry date.
-    QCOMPARE(f.one(QStringLiteral("select concat_ws('|', ID, BH, class_name, leavedate, munit, fmunit, entdate) "
-                                  "from child_baseinfo where ID=11")),
-             QStringLiteral("11|1001|中一班|2025-07-01|医院|银行|2021-09-01"));
+    QCOMPARE(
+        f.one(QStringLiteral("select concat_ws('|', ID, BH, class_name, leavedate, munit, fmunit, entdate) "
+                             "from child_baseinfo where ID=11")),
+        QStringLiteral("11|1001|中一班|2025-07-01|医院|银行|2021-09-01"));
     QVERIFY(f.indate().isEmpty());
 }
 
@@ -500,9 +520,9 @@ void TstChildren::export_then_import_gives_every_child_back() {
     QStringList captions;
     for (const auto& [col, cell] : sheet.sheet.row(0))
         captions << cell.display();
-    QCOMPARE(captions, (QStringList{"学号", "姓名", "所在班级", "性别", "入园日期", "出园日期", "出生年月", "生产方式",
-                                    "出生体重", "孕周", "喂养方式", "母亲", "父亲", "母亲电话", "父亲电话", "家庭住址",
-                                    "母亲单位", "父亲单位", "备注"}));
+    QCOMPARE(captions, (QStringList{"学号", "姓名", "所在班级", "性别", "入园日期", "出园日期", "出生年月",
+                                    "生产方式", "出生体重", "孕周", "喂养方式", "母亲", "父亲", "母亲电话",
+                                    "父亲电话", "家庭住址", "母亲单位", "父亲单位", "备注"}));
     QCOMPARE(sheet.sheet.last_used_row(), 4);
     QVERIFY(sheet.sheet.cell(1, 6)->kind == SheetCell::Kind::date);
     QCOMPARE(sheet.sheet.display(1, 6), QStringLiteral("2018-05-04"));
@@ -534,8 +554,8 @@ void TstChildren::import_refusals_change_nothing_data() {
         QStringList h = head;
         h[missing] = QStringLiteral("其他");
         const QString name = missing == 2 ? QStringLiteral("班级") : k_captions[missing];
-        QTest::addRow("no %d", missing) << QList<QStringList>{h, good}
-                                        << name + QStringLiteral(" 没有找到，请完善 excel 后再导入");
+        QTest::addRow("no %d", missing)
+            << QList<QStringList>{h, good} << name + QStringLiteral(" 没有找到，请完善 excel 后再导入");
     }
     QTest::newRow("empty sheet") << QList<QStringList>{} << "学号 没有找到，请完善 excel 后再导入";
     QTest::newRow("formatted rows at the end")
@@ -547,13 +567,15 @@ void TstChildren::import_refusals_change_nothing_data() {
                               << "检查EXCEL文件第4行: 出生年月 [2020-02-30] 不是有效日期";
     QTest::newRow("number as date") << QList<QStringList>{head, with(4, "#43831")}
                                     << "检查EXCEL文件第2行: 出生年月 [43831] 不是有效日期";
-    QTest::newRow("sex") << QList<QStringList>{head, with(3, "M")} << "检查EXCEL文件第2行: 性别 [M] 应为 男 或 女";
+    QTest::newRow("sex") << QList<QStringList>{head, with(3, "M")}
+                         << "检查EXCEL文件第2行: 性别 [M] 应为 男 或 女";
     QTest::newRow("letters in number") << QList<QStringList>{head, with(0, "30a1")}
                                        << "检查EXCEL文件第2行: 学号 [30a1] 只能是数字, 最多10位";
     QTest::newRow("eleven digits") << QList<QStringList>{head, with(0, "#12345678901")}
                                    << "检查EXCEL文件第2行: 学号 [12345678901] 只能是数字, 最多10位";
     QTest::newRow("long name") << QList<QStringList>{head, with(1, QString(101, QChar(0x4E00)))}
-                               << "检查EXCEL文件第2行: 姓名 [" + QString(101, QChar(0x4E00)) + "] 超过最大长度:200";
+                               << "检查EXCEL文件第2行: 姓名 [" + QString(101, QChar(0x4E00)) +
+                                      "] 超过最大长度:200";
     QTest::newRow("number twice") << QList<QStringList>{head, good, with(1, "乙")}
                                   << "检查EXCEL文件第3行: 学号 [3001] 学号与第2行重复";
 }
@@ -579,16 +601,18 @@ void TstChildren::import_updates_only_the_sheet_columns() {
     const QString file = f.file(QStringLiteral("partial.xlsx"));
     // Captions at B3 below framed empty cells; the number and telephones typed as numbers; a date
     // cell and a text date; a column the import does not know.
-    write_sheet(file,
-                {{QStringLiteral("~"), QStringLiteral("~")},
-                 {},
-                 {QStringLiteral("姓名"), QStringLiteral("学号"), QStringLiteral("所在班级"), QStringLiteral("性别"),
-                  QStringLiteral("母亲电话"), QStringLiteral("出生年月"), QStringLiteral("爱好")},
-                 {QStringLiteral("张小明明"), QStringLiteral("#1001"), QStringLiteral("中一班"), QStringLiteral(" 男 "),
-                  QStringLiteral("#13800138000"), QStringLiteral("@2018-05-05"), QStringLiteral("画画")},
-                 {QStringLiteral("新同学"), QStringLiteral("#3001"), QStringLiteral("小一班"), QStringLiteral("女"),
-                  QString(), QStringLiteral("2021/3/9")}},
-                0, 1);
+    write_sheet(
+        file,
+        {{QStringLiteral("~"), QStringLiteral("~")},
+         {},
+         {QStringLiteral("姓名"), QStringLiteral("学号"), QStringLiteral("所在班级"), QStringLiteral("性别"),
+          QStringLiteral("母亲电话"), QStringLiteral("出生年月"), QStringLiteral("爱好")},
+         {QStringLiteral("张小明明"), QStringLiteral("#1001"), QStringLiteral("中一班"),
+          QStringLiteral(" 男 "), QStringLiteral("#13800138000"), QStringLiteral("@2018-05-05"),
+          QStringLiteral("画画")},
+         {QStringLiteral("新同学"), QStringLiteral("#3001"), QStringLiteral("小一班"), QStringLiteral("女"),
+          QString(), QStringLiteral("2021/3/9")}},
+        0, 1);
     Sql sql = f.dm.sql();
     const ChildImportResult r = import_children_file(sql, file);
     QVERIFY2(r.ok, qPrintable(r.message));
@@ -596,12 +620,15 @@ void TstChildren::import_updates_only_the_sheet_columns() {
     QCOMPARE(r.added, 1);
     QCOMPARE(r.updated, 1);
     // The existing child keeps his ID and every column the sheet lacks.
-    QCOMPARE(f.one(QStringLiteral("select concat_ws('|', ID, BH, Cname, class_name, sex, mtel, birth, fname, ftel, "
-                                  "homeaddr, munit, entdate, birthweight) from child_baseinfo where BH='1001'")),
-             QStringLiteral("11|1001|张小明明|中一班|男|13800138000|2018-05-05|张强|13900000001|西湖区文三路1号|"
-                            "医院|2021-09-01|3.25"));
-    QCOMPARE(f.one(QStringLiteral("select concat_ws('|', Cname, class_name, sex, mtel, birth, ifnull(entdate, '-'), "
-                                  "vaild) from child_baseinfo where BH='3001'")),
+    QCOMPARE(
+        f.one(
+            QStringLiteral("select concat_ws('|', ID, BH, Cname, class_name, sex, mtel, birth, fname, ftel, "
+                           "homeaddr, munit, entdate, birthweight) from child_baseinfo where BH='1001'")),
+        QStringLiteral("11|1001|张小明明|中一班|男|13800138000|2018-05-05|张强|13900000001|西湖区文三路1号|"
+                       "医院|2021-09-01|3.25"));
+    QCOMPARE(f.one(QStringLiteral(
+                 "select concat_ws('|', Cname, class_name, sex, mtel, birth, ifnull(entdate, '-'), "
+                 "vaild) from child_baseinfo where BH='3001'")),
              QStringLiteral("新同学|小一班|女||2021-03-09|-|1"));
     QCOMPARE(f.one(QStringLiteral("select count(*) from child_baseinfo")), QStringLiteral("5"));
 }
@@ -610,19 +637,23 @@ void TstChildren::import_error_rolls_back_every_row() {
     Fixture f;
     QVERIFY(f.open());
     const QString before = f.children();
-    QVERIFY(f.s.run(QStringLiteral("create trigger tst_refuse_3003 before insert on child_baseinfo for each row "
-                                   "begin if new.BH = '3003' then signal sqlstate '45000' set message_text = "
-                                   "'refused by the test'; end if; end")));
+    QVERIFY(
+        f.s.run(QStringLiteral("create trigger tst_refuse_3003 before insert on child_baseinfo for each row "
+                               "begin if new.BH = '3003' then signal sqlstate '45000' set message_text = "
+                               "'refused by the test'; end if; end")));
     const QString file = f.file(QStringLiteral("third.xlsx"));
-    write_sheet(file, {k_captions,
-                       {QStringLiteral("1001"), QStringLiteral("改名"), QStringLiteral("大一班"), QStringLiteral("男")},
-                       {QStringLiteral("3002"), QStringLiteral("乙"), QStringLiteral("小一班"), QStringLiteral("女")},
-                       {QStringLiteral("3003"), QStringLiteral("丙"), QStringLiteral("小一班"), QStringLiteral("女")},
-                       {QStringLiteral("3004"), QStringLiteral("丁"), QStringLiteral("小一班"), QStringLiteral("男")}});
+    write_sheet(
+        file,
+        {k_captions,
+         {QStringLiteral("1001"), QStringLiteral("改名"), QStringLiteral("大一班"), QStringLiteral("男")},
+         {QStringLiteral("3002"), QStringLiteral("乙"), QStringLiteral("小一班"), QStringLiteral("女")},
+         {QStringLiteral("3003"), QStringLiteral("丙"), QStringLiteral("小一班"), QStringLiteral("女")},
+         {QStringLiteral("3004"), QStringLiteral("丁"), QStringLiteral("小一班"), QStringLiteral("男")}});
     ChildRegistry w(f.dm, ChildRegistry::Mode::manage);
     w.show();
     f.prompt.expect_open_file(file);
-    f.prompt.expect_message(QStringLiteral("导入失败, 已全部撤销, 没有导入任何数据。\r\n\r\nEXCEL文件第4行: refused by the test"));
+    f.prompt.expect_message(QStringLiteral(
+        "导入失败, 已全部撤销, 没有导入任何数据。\r\n\r\nEXCEL文件第4行: refused by the test"));
     f.click(&w, "import");
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
     QCOMPARE(f.children(), before);

@@ -45,23 +45,26 @@ struct Fixture {
     bool open(const QList<int>& numbers = {1, 2, 3}) {
         set_clock(&clock);
         return test::exec_all(
-            s, {QStringLiteral("drop trigger if exists tst_refuse_date"), QStringLiteral("delete from child_baseinfo"),
-                QStringLiteral("delete from child_baseinfo_leave"), QStringLiteral("delete from class_setup"),
-                QStringLiteral("delete from class_info"),
-                QStringLiteral("insert into class_setup (id, idx, cname, level, F_cname, isfirst, maintech) values "
-                               "(1, %1, '大一班', '大班', '毕业离园', '否', '周老师'), "
-                               "(2, %2, '中一班', '中班', '大一班', '否', ''), "
-                               "(3, %3, '小一班', '小班', '中一班', '是', '')")
-                    .arg(numbers[0])
-                    .arg(numbers[1])
-                    .arg(numbers[2]),
-                QStringLiteral("insert into child_baseinfo (ID, BH, Cname, sex, class_name, birth, munit) values "
-                               "(1, '101', '大甲', '男', '大一班', '2018-03-01', '医院'), "
-                               "(2, '102', '大乙', '女', '大一班', '2018-04-01', ''), "
-                               "(3, '201', '中甲', '男', '中一班', '2019-03-01', ''), "
-                               "(4, '202', '中乙', '女', '中一班', '2019-04-01', ''), "
-                               "(5, '301', '小甲', '男', '小一班', '2020-03-01', ''), "
-                               "(6, '302', '小乙', '女', '小一班', '2020-04-01', '')")});
+            s,
+            {QStringLiteral("drop trigger if exists tst_refuse_date"),
+             QStringLiteral("delete from child_baseinfo"), QStringLiteral("delete from child_baseinfo_leave"),
+             QStringLiteral("delete from class_setup"), QStringLiteral("delete from class_info"),
+             QStringLiteral(
+                 "insert into class_setup (id, idx, cname, level, F_cname, isfirst, maintech) values "
+                 "(1, %1, '大一班', '大班', '毕业离园', '否', '周老师'), "
+                 "(2, %2, '中一班', '中班', '大一班', '否', ''), "
+                 "(3, %3, '小一班', '小班', '中一班', '是', '')")
+                 .arg(numbers[0])
+                 .arg(numbers[1])
+                 .arg(numbers[2]),
+             QStringLiteral(
+                 "insert into child_baseinfo (ID, BH, Cname, sex, class_name, birth, munit) values "
+                 "(1, '101', '大甲', '男', '大一班', '2018-03-01', '医院'), "
+                 "(2, '102', '大乙', '女', '大一班', '2018-04-01', ''), "
+                 "(3, '201', '中甲', '男', '中一班', '2019-03-01', ''), "
+                 "(4, '202', '中乙', '女', '中一班', '2019-04-01', ''), "
+                 "(5, '301', '小甲', '男', '小一班', '2020-03-01', ''), "
+                 "(6, '302', '小乙', '女', '小一班', '2020-04-01', '')")});
     }
     // "BH:class" of every child, by number.
     QString classes() {
@@ -122,7 +125,8 @@ void TstPromotion::every_child_moves_one_step() {
     const PromotionResult r = promote_classes(sql, QDate(2024, 7, 15));
     QVERIFY2(r.outcome == PromotionResult::Outcome::done, qPrintable(r.message));
     QCOMPARE(f.classes(), k_after);
-    QCOMPARE(f.leavers(), QStringLiteral("1|101|大一班|医院|2024-07-15|毕业离园;2|102|大一班||2024-07-15|毕业离园"));
+    QCOMPARE(f.leavers(),
+             QStringLiteral("1|101|大一班|医院|2024-07-15|毕业离园;2|102|大一班||2024-07-15|毕业离园"));
     QCOMPARE(r.graduated, 2);
     // The moves in class order, each with the children it had before the promotion.
     QStringList moves;
@@ -132,7 +136,8 @@ void TstPromotion::every_child_moves_one_step() {
     if (numbers[1] > numbers[2])
         std::reverse(expected.begin(), expected.end());
     QCOMPARE(moves, expected);
-    QCOMPARE(f.one(QStringLiteral("select concat(Y, ' ', start_date_a) from class_info")), QStringLiteral("0 2024-07-15"));
+    QCOMPARE(f.one(QStringLiteral("select concat(Y, ' ', start_date_a) from class_info")),
+             QStringLiteral("0 2024-07-15"));
 }
 
 void TstPromotion::missing_successor_stops_before_any_change() {
@@ -140,7 +145,8 @@ void TstPromotion::missing_successor_stops_before_any_change() {
     QVERIFY(f.open());
     // 大一班 was renamed; 中一班 still names the old class.
     QVERIFY(f.s.run(QStringLiteral("update class_setup set cname='大一(1)班' where id=1")));
-    QVERIFY(f.s.run(QStringLiteral("update child_baseinfo set class_name='大一(1)班' where class_name='大一班'")));
+    QVERIFY(f.s.run(
+        QStringLiteral("update child_baseinfo set class_name='大一(1)班' where class_name='大一班'")));
     const QString before = f.classes();
     TForm11 w(f.dm, nullptr);
     w.show();
@@ -179,7 +185,8 @@ void TstPromotion::once_a_year_on_the_settings_tab() {
     QCOMPARE(f.classes(), k_after);
 
     // The same calendar year again: refused, unless forced.
-    f.prompt.expect_message(QStringLiteral("上次升级日期的 [年度 2024]  和 当前日期 [年度: 2024]  一致，同一个年度内不允许进行2次升级."));
+    f.prompt.expect_message(QStringLiteral(
+        "上次升级日期的 [年度 2024]  和 当前日期 [年度: 2024]  一致，同一个年度内不允许进行2次升级."));
     f.click(page, "promote");
     QCOMPARE(f.classes(), k_after);
     QTest::mouseClick(page->force_box(), Qt::LeftButton);
@@ -228,21 +235,27 @@ void TstPromotion::command_line() {
     QVERIFY(f.s.run(QStringLiteral("insert into class_setup (id, idx, cname, level, F_cname) values "
                                    "(4, 9, '托一班', '托班', '小一班')")));
     const QStringList promote{QStringLiteral("classes"), QStringLiteral("promote")};
-    test::CtlRun r = test::run_ctl(f.dm.home, promote + QStringList{QStringLiteral("--today"), QStringLiteral("2024-07-15")});
+    test::CtlRun r = test::run_ctl(
+        f.dm.home, promote + QStringList{QStringLiteral("--today"), QStringLiteral("2024-07-15")});
     QCOMPARE(r.exit_code, 0);
     QCOMPARE(r.out, QStringLiteral("graduated: 2\nmoved: 小一班 -> 中一班: 2\nmoved: 中一班 -> 大一班: 2\n"
                                    "moved: 托一班 -> 小一班: 0\ndate: 2024-07-15\n"));
     QCOMPARE(f.classes(), k_after);
 
-    r = test::run_ctl(f.dm.home, promote + QStringList{QStringLiteral("--today"), QStringLiteral("2024-08-01")});
+    r = test::run_ctl(f.dm.home,
+                      promote + QStringList{QStringLiteral("--today"), QStringLiteral("2024-08-01")});
     QCOMPARE(r.exit_code, 1);
-    QCOMPARE(r.err, QStringLiteral("上次升级日期的 [年度 2024]  和 当前日期 [年度: 2024]  一致，同一个年度内不允许进行2次升级.\n"));
+    QCOMPARE(
+        r.err,
+        QStringLiteral(
+            "上次升级日期的 [年度 2024]  和 当前日期 [年度: 2024]  一致，同一个年度内不允许进行2次升级.\n"));
     QCOMPARE(f.classes(), k_after);
     r = test::run_ctl(f.dm.home, promote + QStringList{QStringLiteral("--force"), QStringLiteral("--today"),
-                                                      QStringLiteral("2024-08-01")});
+                                                       QStringLiteral("2024-08-01")});
     QCOMPARE(r.exit_code, 0);
     QCOMPARE(r.out.section(QLatin1Char('\n'), 0, 0), QStringLiteral("graduated: 2"));
-    QCOMPARE(test::run_ctl(f.dm.home, promote + QStringList{QStringLiteral("--today"), QStringLiteral("2024-13-01")})
+    QCOMPARE(test::run_ctl(f.dm.home,
+                           promote + QStringList{QStringLiteral("--today"), QStringLiteral("2024-13-01")})
                  .exit_code,
              2);
 }

@@ -27,7 +27,8 @@ bool write_zip(const QString& path, const Parts& parts, const char* password = n
     for (const auto& [name, data] : parts) {
         zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
         const zip_int64_t i = s ? zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE) : -1;
-        if (i < 0 || (password && zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_TRAD_PKWARE, password) != 0)) {
+        if (i < 0 ||
+            (password && zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_TRAD_PKWARE, password) != 0)) {
             zip_discard(z);
             return false;
         }
@@ -48,8 +49,10 @@ Parts book(const QByteArray& rows, const QByteArray& strings = {}, const QByteAr
                               "package/2006/content-types\"/>")};
     p << std::pair{QStringLiteral("_rels/.rels"),
                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                   "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.xml\"/>"
-                   "</Relationships>"};
+                   "<Relationship Id=\"rId1\" Type=\"" +
+                       rel +
+                       "officeDocument\" Target=\"xl/workbook.xml\"/>"
+                       "</Relationships>"};
     p << std::pair{QStringLiteral("xl/workbook.xml"),
                    "<workbook " + k_ns + ">" + workbook_pr +
                        "<sheets><sheet name=\"数据\" sheetId=\"1\" r:id=\"rId7\"/>"
@@ -57,16 +60,25 @@ Parts book(const QByteArray& rows, const QByteArray& strings = {}, const QByteAr
     // The first sheet is named by an absolute target, the strings and styles by relative ones.
     p << std::pair{QStringLiteral("xl/_rels/workbook.xml.rels"),
                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                   "<Relationship Id=\"rId8\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                   "<Relationship Id=\"rId7\" Type=\"" + rel + "worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
-                   "<Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                   "<Relationship Id=\"rId3\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/>"
-                   "</Relationships>"};
+                   "<Relationship Id=\"rId8\" Type=\"" +
+                       rel +
+                       "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                       "<Relationship Id=\"rId7\" Type=\"" +
+                       rel +
+                       "worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
+                       "<Relationship Id=\"rId2\" Type=\"" +
+                       rel +
+                       "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                       "<Relationship Id=\"rId3\" Type=\"" +
+                       rel +
+                       "styles\" Target=\"styles.xml\"/>"
+                       "</Relationships>"};
     p << std::pair{QStringLiteral("xl/worksheets/sheet2.xml"),
                    "<worksheet " + k_ns + "><sheetData>" + rows + "</sheetData></worksheet>"};
     p << std::pair{QStringLiteral("xl/worksheets/sheet1.xml"),
-                   "<worksheet " + k_ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>第二张</t>"
-                   "</is></c></row></sheetData></worksheet>"};
+                   "<worksheet " + k_ns +
+                       "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>第二张</t>"
+                       "</is></c></row></sheetData></worksheet>"};
     p << std::pair{QStringLiteral("xl/sharedStrings.xml"), "<sst " + k_ns + ">" + strings + "</sst>"};
     p << std::pair{QStringLiteral("xl/styles.xml"), "<styleSheet " + k_ns + ">" + styles + "</styleSheet>"};
     return p;
@@ -74,11 +86,13 @@ Parts book(const QByteArray& rows, const QByteArray& strings = {}, const QByteAr
 
 // Cell formats by index: 0 General, 1 built-in date 14, 2 custom yyyy"年"m"月"d"日", 3 built-in 31
 // (年月日 of the East Asian editions), 4 time h:mm, 5 custom [$-804]yyyy/m/d;@, 6 text "0.00".
-const QByteArray k_styles =
-    "<numFmts count=\"3\"><numFmt numFmtId=\"176\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
-    "<numFmt numFmtId=\"177\" formatCode=\"[$-804]yyyy/m/d;@\"/><numFmt numFmtId=\"178\" formatCode=\"0.00\"/></numFmts>"
-    "<cellXfs count=\"7\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"176\"/><xf numFmtId=\"31\"/>"
-    "<xf numFmtId=\"20\"/><xf numFmtId=\"177\"/><xf numFmtId=\"178\"/></cellXfs>";
+const QByteArray k_styles = "<numFmts count=\"3\"><numFmt numFmtId=\"176\" "
+                            "formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
+                            "<numFmt numFmtId=\"177\" formatCode=\"[$-804]yyyy/m/d;@\"/><numFmt "
+                            "numFmtId=\"178\" formatCode=\"0.00\"/></numFmts>"
+                            "<cellXfs count=\"7\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf "
+                            "numFmtId=\"176\"/><xf numFmtId=\"31\"/>"
+                            "<xf numFmtId=\"20\"/><xf numFmtId=\"177\"/><xf numFmtId=\"178\"/></cellXfs>";
 
 } // namespace
 
@@ -129,20 +143,25 @@ void TstXlsx::date_formats() {
 }
 
 void TstXlsx::numbers_and_serials() {
-    const std::pair<double, const char*> numbers[] = {
-        {2021001, "2021001"}, {13800138000.0, "13800138000"}, {0.1 + 0.2, "0.3"}, {3.3 * 3, "9.9"},
-        {-0.0, "0"},         {1e-5, "0.00001"},              {-12.5, "-12.5"}};
+    const std::pair<double, const char*> numbers[] = {{2021001, "2021001"}, {13800138000.0, "13800138000"},
+                                                      {0.1 + 0.2, "0.3"},   {3.3 * 3, "9.9"},
+                                                      {-0.0, "0"},          {1e-5, "0.00001"},
+                                                      {-12.5, "-12.5"}};
     for (const auto& [v, text] : numbers)
         QCOMPARE(sheet_number_text(v), QString::fromLatin1(text));
 
-    const std::pair<double, const char*> serials[] = {
-        {1, "1900-01-01"},  {59, "1900-02-28"},  {61, "1900-03-01"},
-        {44197, "2021-01-01"}, {44197.5, "2021-01-01 12:00:00"}, {2958465, "9999-12-31"}};
+    const std::pair<double, const char*> serials[] = {{1, "1900-01-01"},
+                                                      {59, "1900-02-28"},
+                                                      {61, "1900-03-01"},
+                                                      {44197, "2021-01-01"},
+                                                      {44197.5, "2021-01-01 12:00:00"},
+                                                      {2958465, "9999-12-31"}};
     for (const auto& [serial, text] : serials) {
         const auto t = sheet_serial_date(serial);
         QVERIFY2(t, text);
-        const QString shown = t->time().msecsSinceStartOfDay() ? t->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                                                : t->date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString shown = t->time().msecsSinceStartOfDay()
+                                  ? t->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                  : t->date().toString(QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(shown, QString::fromLatin1(text));
         QCOMPARE(sheet_date_serial(*t), serial);
     }
@@ -159,31 +178,30 @@ void TstXlsx::cells_of_other_programs() {
         "<rPh sb=\"0\" eb=\"1\"><t>zhang</t></rPh></si>"
         "<si><t>第一行_x000D__x000A_第二行</t></si>"
         "<si><t xml:space=\"preserve\"> </t></si>";
-    const QByteArray rows =
-        "<row r=\"1\">"
-        "<c r=\"A1\" t=\"s\"><v>0</v></c>"
-        "<c r=\"B1\" t=\"s\"><v>1</v></c>"
-        "<c r=\"C1\" t=\"inlineStr\"><is><r><t>王</t></r><r><t>芳</t></r></is></c>"
-        "<c r=\"D1\" t=\"s\"><v>2</v></c>"
-        "<c r=\"E1\" t=\"s\"><v>3</v></c>"
-        "</row><row r=\"2\">"
-        "<c r=\"A2\"><v>2021001</v></c>"
-        "<c r=\"B2\"><v>1.3800138E10</v></c>"
-        "<c r=\"C2\" s=\"6\"><v>0.30000000000000004</v></c>"
-        "<c r=\"D2\"><f>A2*2</f><v>4042002</v></c>"
-        "<c r=\"E2\" t=\"str\"><f>B1&amp;\"!\"</f><v>张 小明!</v></c>"
-        "<c r=\"F2\" t=\"b\"><v>1</v></c>"
-        "<c r=\"G2\" t=\"e\"><v>#N/A</v></c>"
-        "</row><row r=\"3\">"
-        "<c r=\"A3\" s=\"1\"><v>42430</v></c>"
-        "<c r=\"B3\" s=\"2\"><v>42430</v></c>"
-        "<c r=\"C3\" s=\"3\"><v>42430</v></c>"
-        "<c r=\"D3\" s=\"5\"><v>42430</v></c>"
-        "<c r=\"E3\" s=\"4\"><v>0.75</v></c>"
-        "<c r=\"F3\" t=\"d\"><v>2016-03-01T00:00:00</v></c>"
-        "<c r=\"G3\" s=\"1\"/>"
-        "<c r=\"H3\" s=\"1\"><f>TODAY()</f></c>"
-        "</row>";
+    const QByteArray rows = "<row r=\"1\">"
+                            "<c r=\"A1\" t=\"s\"><v>0</v></c>"
+                            "<c r=\"B1\" t=\"s\"><v>1</v></c>"
+                            "<c r=\"C1\" t=\"inlineStr\"><is><r><t>王</t></r><r><t>芳</t></r></is></c>"
+                            "<c r=\"D1\" t=\"s\"><v>2</v></c>"
+                            "<c r=\"E1\" t=\"s\"><v>3</v></c>"
+                            "</row><row r=\"2\">"
+                            "<c r=\"A2\"><v>2021001</v></c>"
+                            "<c r=\"B2\"><v>1.3800138E10</v></c>"
+                            "<c r=\"C2\" s=\"6\"><v>0.30000000000000004</v></c>"
+                            "<c r=\"D2\"><f>A2*2</f><v>4042002</v></c>"
+                            "<c r=\"E2\" t=\"str\"><f>B1&amp;\"!\"</f><v>张 小明!</v></c>"
+                            "<c r=\"F2\" t=\"b\"><v>1</v></c>"
+                            "<c r=\"G2\" t=\"e\"><v>#N/A</v></c>"
+                            "</row><row r=\"3\">"
+                            "<c r=\"A3\" s=\"1\"><v>42430</v></c>"
+                            "<c r=\"B3\" s=\"2\"><v>42430</v></c>"
+                            "<c r=\"C3\" s=\"3\"><v>42430</v></c>"
+                            "<c r=\"D3\" s=\"5\"><v>42430</v></c>"
+                            "<c r=\"E3\" s=\"4\"><v>0.75</v></c>"
+                            "<c r=\"F3\" t=\"d\"><v>2016-03-01T00:00:00</v></c>"
+                            "<c r=\"G3\" s=\"1\"/>"
+                            "<c r=\"H3\" s=\"1\"><f>TODAY()</f></c>"
+                            "</row>";
     QVERIFY(write_zip(path("cells.xlsx"), book(rows, strings, k_styles)));
     const SheetReadResult r = read_first_sheet(path("cells.xlsx"));
     QVERIFY2(r.ok, qPrintable(r.message));
@@ -241,7 +259,8 @@ void TstXlsx::used_rows_and_prefixed_elements() {
     for (auto& [name, data] : p) {
         if (name == QStringLiteral("xl/worksheets/sheet2.xml"))
             data = "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                   "<x:sheetData>" + rows + "</x:sheetData></x:worksheet>";
+                   "<x:sheetData>" +
+                   rows + "</x:sheetData></x:worksheet>";
     }
     QVERIFY(write_zip(path("prefixed.xlsx"), p));
     const SheetReadResult r = read_first_sheet(path("prefixed.xlsx"));
@@ -255,8 +274,9 @@ void TstXlsx::used_rows_and_prefixed_elements() {
 }
 
 void TstXlsx::date_systems() {
-    const QByteArray rows = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>40968</v></c>"
-                            "<c r=\"C1\" s=\"1\"><v>60</v></c></row>";
+    const QByteArray rows =
+        "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>40968</v></c>"
+        "<c r=\"C1\" s=\"1\"><v>60</v></c></row>";
     QVERIFY(write_zip(path("1904.xlsx"), book(rows, {}, k_styles, "<workbookPr date1904=\"true\"/>")));
     SheetReadResult r = read_first_sheet(path("1904.xlsx"));
     QVERIFY2(r.ok, qPrintable(r.message));
@@ -285,7 +305,8 @@ void TstXlsx::bad_files_data() {
     put(QStringLiteral("old.xls"), ole + QByteArray(504, '\0'));
     const QString stream = QStringLiteral("EncryptedPackage");
     put(QStringLiteral("locked.xlsx"),
-        ole + QByteArray(504, '\0') + QByteArray(reinterpret_cast<const char*>(stream.utf16()), stream.size() * 2));
+        ole + QByteArray(504, '\0') +
+            QByteArray(reinterpret_cast<const char*>(stream.utf16()), stream.size() * 2));
     put(QStringLiteral("text.xlsx"), "学号,姓名\n1,甲\n");
     QVERIFY(write_zip(path("whole.xlsx"), book("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")));
     QFile whole(path("whole.xlsx"));
@@ -299,19 +320,23 @@ void TstXlsx::bad_files_data() {
     // A zip bomb: a few kilobytes that unpack to 60 MB of blanks in the sheet.
     QVERIFY(write_zip(path("bomb.xlsx"), book(QByteArray(60 * 1024 * 1024, ' '))));
 
-    QTest::newRow("missing") << path("none.xlsx") << int(SheetReadError::open_failed) << "文件不存在或无法打开";
+    QTest::newRow("missing") << path("none.xlsx") << int(SheetReadError::open_failed)
+                             << "文件不存在或无法打开";
     QTest::newRow("xls") << path("old.xls") << int(SheetReadError::old_format)
                          << "这是 Excel 97-2003 (.xls) 格式的文件, 请在 Excel 中另存为 .xlsx 格式后再使用";
     QTest::newRow("office password") << path("locked.xlsx") << int(SheetReadError::encrypted)
                                      << "文件设有密码保护, 请在 Excel 中取消密码后再使用";
     QTest::newRow("zip password") << path("zipcrypt.xlsx") << int(SheetReadError::encrypted)
                                   << "文件设有密码保护, 请在 Excel 中取消密码后再使用";
-    QTest::newRow("text") << path("text.xlsx") << int(SheetReadError::not_xlsx) << "不是 Excel (.xlsx) 格式的文件";
-    QTest::newRow("no workbook") << path("no_book.xlsx") << int(SheetReadError::not_xlsx) << "压缩包中没有 Excel 工作簿";
+    QTest::newRow("text") << path("text.xlsx") << int(SheetReadError::not_xlsx)
+                          << "不是 Excel (.xlsx) 格式的文件";
+    QTest::newRow("no workbook") << path("no_book.xlsx") << int(SheetReadError::not_xlsx)
+                                 << "压缩包中没有 Excel 工作簿";
     QTest::newRow("cut") << path("cut.xlsx") << int(SheetReadError::damaged) << "";
     QTest::newRow("broken xml") << path("broken_xml.xlsx") << int(SheetReadError::damaged)
                                 << "文件已损坏 (xl/worksheets/sheet2.xml 无法解析)";
-    QTest::newRow("bad reference") << path("bad_ref.xlsx") << int(SheetReadError::damaged) << "文件已损坏 (单元格 ZZZZ1)";
+    QTest::newRow("bad reference") << path("bad_ref.xlsx") << int(SheetReadError::damaged)
+                                   << "文件已损坏 (单元格 ZZZZ1)";
     QTest::newRow("bad string") << path("bad_string.xlsx") << int(SheetReadError::damaged)
                                 << "文件已损坏 (共享字符串 5)";
     QTest::newRow("zip bomb") << path("bomb.xlsx") << int(SheetReadError::too_large)
@@ -349,7 +374,7 @@ void TstXlsx::writer_round_trip() {
         w.write_text(3, 1, QStringLiteral("0012"), c);
         w.write_number(3, 2, 13800138000.0, c);
         w.write_date(3, 3, QDate(2019, 6, 30), d);
-        w.write_date(3, 4, QDate(2020, 2, 29)); // no style: a date format of its own
+        w.write_date(3, 4, QDate(2020, 2, 29));    // no style: a date format of its own
         w.write_date(3, 5, QDate(1899, 12, 1), d); // before the serials: text
         w.write_date_time(3, 6, QDateTime(QDate(2021, 1, 2), QTime(8, 30)), -1);
         w.write_blank(5, 1, c);
@@ -393,7 +418,8 @@ void TstXlsx::writer_failures_leave_no_file() {
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("older"));
-    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
+             QStringList());
 
     // A folder that cannot be written (here a file stands where the folder should be): a
     // message and no file.
@@ -402,7 +428,8 @@ void TstXlsx::writer_failures_leave_no_file() {
     QString error;
     QVERIFY(!w.finish(&error));
     QVERIFY2(error.startsWith(QStringLiteral("无法在文件夹 ")), qPrintable(error));
-    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TstXlsx)

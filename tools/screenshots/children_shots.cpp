@@ -40,8 +40,8 @@ void shoot(QWidget* w, const QString& dir, const char* name) {
 }
 
 const char* const k_surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周"};
-const char* const k_given[] = {"子涵", "欣怡", "梓轩", "浩然", "雨桐", "宇航", "思彤", "俊杰", "诗涵", "博文",
-                               "一诺", "可馨", "明轩", "语嫣", "天佑", "若曦", "子墨", "安琪"};
+const char* const k_given[] = {"子涵", "欣怡", "梓轩", "浩然", "雨桐", "宇航", "思彤", "俊杰", "诗涵",
+                               "博文", "一诺", "可馨", "明轩", "语嫣", "天佑", "若曦", "子墨", "安琪"};
 const char* const k_streets[] = {"文三路", "天目山路", "学院路", "教工路", "保俶路"};
 
 // Forty children in the sample school's four classes and sixty leavers of three years.
@@ -54,7 +54,9 @@ void make_children(Sql& sql) {
     for (int i = 0; i < 100; ++i) {
         const bool leaver = i >= 40;
         const QString klass = classes[i % 4];
-        const int age = klass.startsWith(QStringLiteral("大")) ? 5 : klass.startsWith(QStringLiteral("中")) ? 4 : 3;
+        const int age = klass.startsWith(QStringLiteral("大"))   ? 5
+                        : klass.startsWith(QStringLiteral("中")) ? 4
+                                                                 : 3;
         const QDate birth = QDate(2024 - age, 1 + i % 12, 1 + (i * 5) % 28);
         Binds b{{QStringLiteral("BH"), QString::number(leaver ? 2019000 + i : 2024000 + i)},
                 {QStringLiteral("Cname"), name(i)},
@@ -79,20 +81,24 @@ void make_children(Sql& sql) {
             values += (values.isEmpty() ? QStringLiteral(":") : QStringLiteral(", :")) + field;
         }
         if (leaver) {
-            b.push_back({QStringLiteral("leavedate"), QDate(2023 + i % 3, 7, 1 + i % 20).toString(Qt::ISODate)});
-            b.push_back({QStringLiteral("leave_reason"), i % 4 ? QStringLiteral("毕业离园") : QStringLiteral("转退园")});
+            b.push_back(
+                {QStringLiteral("leavedate"), QDate(2023 + i % 3, 7, 1 + i % 20).toString(Qt::ISODate)});
+            b.push_back({QStringLiteral("leave_reason"),
+                         i % 4 ? QStringLiteral("毕业离园") : QStringLiteral("转退园")});
             sample_run(sql,
                        QStringLiteral("insert into child_baseinfo_leave (") + columns +
                            QStringLiteral(", leavedate, leave_reason) values (") + values +
                            QStringLiteral(", :leavedate, :leave_reason)"),
                        b);
         } else {
-            sample_run(sql, QStringLiteral("insert into child_baseinfo (") + columns + QStringLiteral(") values (") +
-                                values + QStringLiteral(")"),
+            sample_run(sql,
+                       QStringLiteral("insert into child_baseinfo (") + columns +
+                           QStringLiteral(") values (") + values + QStringLiteral(")"),
                        b);
         }
     }
-    sample_run(sql, QStringLiteral("update class_setup set maintech='陈老师', othertech='林老师' where cname='大一班'"));
+    sample_run(sql, QStringLiteral(
+                        "update class_setup set maintech='陈老师', othertech='林老师' where cname='大一班'"));
     sample_run(sql, QStringLiteral("update class_setup set maintech='吴老师' where cname='中一班'"));
     sample_run(sql, QStringLiteral("replace into class_info (Y, start_date_a) values (0, '2024-07-20')"));
 }
@@ -107,7 +113,8 @@ void shoot_children(TDM1& dm, const QString& dir) {
         w.resize(1400, 760);
         shoot(&w, dir, "children_registry");
         const QList<QSqlRecord> all = fetch_records(sql, registry_query());
-        const ChildExportResult r = export_children(all, QDir(dir).filePath(QStringLiteral("children_export.xlsx")));
+        const ChildExportResult r =
+            export_children(all, QDir(dir).filePath(QStringLiteral("children_export.xlsx")));
         if (!r.ok)
             qWarning("export: %s", qPrintable(r.error));
     }
@@ -143,7 +150,8 @@ void shoot_children(TDM1& dm, const QString& dir) {
         shoot(&w, dir, "class_list");
         ClassRoster r(dm, QStringLiteral("大一班"));
         shoot(&r, dir, "class_roster");
-        const std::optional<ClassTeachers> t = load_class_teachers(sql, w.grid()->value(QStringLiteral("id")).toInt());
+        const std::optional<ClassTeachers> t =
+            load_class_teachers(sql, w.grid()->value(QStringLiteral("id")).toInt());
         if (t) {
             ClassTeacherEditor e(dm, *t);
             shoot(&e, dir, "class_teachers");

@@ -83,10 +83,11 @@ int classes_promote(Ctl& c, const QStringList& a) {
 } // namespace
 
 QList<CtlCommand> children_commands() {
-    return {{QStringLiteral("children export"), QStringLiteral("children export FILE.xlsx"), &children_export},
-            {QStringLiteral("children import"), QStringLiteral("children import FILE.xlsx"), &children_import},
-            {QStringLiteral("classes promote"), QStringLiteral("classes promote [--force] [--today yyyy-MM-dd]"),
-             &classes_promote}};
+    return {
+        {QStringLiteral("children export"), QStringLiteral("children export FILE.xlsx"), &children_export},
+        {QStringLiteral("children import"), QStringLiteral("children import FILE.xlsx"), &children_import},
+        {QStringLiteral("classes promote"), QStringLiteral("classes promote [--force] [--today yyyy-MM-dd]"),
+         &classes_promote}};
 }
 
 YB_CTL_COMMANDS(children_commands);
