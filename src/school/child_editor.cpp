@@ -1,5 +1,6 @@
 #include "child_editor.h"
 
+#include "buttons.h"
 #include "clock.h"
 #include "dm.h"
 #include "ini_file.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -190,19 +190,14 @@ ChildEditor::ChildEditor(TDM1& dm, const std::optional<ChildRow>& row, QWidget* 
     fg->setColumnStretch(1, 1);
     fg->setColumnStretch(3, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* save = buttons->addButton(QStringLiteral("保存&S"), QDialogButtonBox::ActionRole);
-    save->setObjectName(QStringLiteral("save"));
-    save->setDefault(true);
-    auto* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(save, &QPushButton::clicked, this, &ChildEditor::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout* buttons = button_row(
+        {make_button(this, this, QStringLiteral("保存&S"), QStringLiteral("save"), &ChildEditor::save),
+         make_button(this, this, QStringLiteral("取消"), QStringLiteral("cancel"), &QDialog::reject)});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(child);
     layout->addWidget(family);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
     setMinimumWidth(560);
 }
 

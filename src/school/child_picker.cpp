@@ -1,5 +1,6 @@
 #include "child_picker.h"
 
+#include "buttons.h"
 #include "children.h"
 #include "dm.h"
 #include "input_check.h"
@@ -7,7 +8,6 @@
 #include "record_grid.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,15 +41,12 @@ ChildPicker::ChildPicker(TDM1& dm, const QString& number, const QString& name, Q
                          {QStringLiteral("birth"), QStringLiteral("出生年月"), 96}});
     connect(m_grid, &RecordGrid::row_activated, this, &ChildPicker::confirm);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QStringLiteral("确定&Y"), QDialogButtonBox::ActionRole);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    auto* cancel = buttons->addButton(QStringLiteral("取消&C"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
+    QPushButton* cancel =
+        make_button(this, this, QStringLiteral("取消&C"), QStringLiteral("cancel"), &QDialog::reject);
     cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &ChildPicker::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout* buttons = button_row(
+        {make_button(this, this, QStringLiteral("确定&Y"), QStringLiteral("ok"), &ChildPicker::confirm),
+         cancel});
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("班级"), this));
@@ -61,7 +58,7 @@ ChildPicker::ChildPicker(TDM1& dm, const QString& number, const QString& name, Q
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
     resize(620, 460);
 
     connect(m_class, &QComboBox::currentIndexChanged, this, &ChildPicker::reload);

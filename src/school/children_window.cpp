@@ -1,5 +1,6 @@
 #include "children_window.h"
 
+#include "buttons.h"
 #include "child_editor.h"
 #include "children_sheet.h"
 #include "clock.h"
@@ -105,9 +106,8 @@ ChildRegistry::ChildRegistry(TDM1& dm, Mode mode, QWidget* parent)
     open_file = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
     m_search = new ChildSearchBar(this);
-    auto* find = new QPushButton(QStringLiteral("查询&F"), this);
-    find->setObjectName(QStringLiteral("search"));
-    connect(find, &QPushButton::clicked, this, &ChildRegistry::search);
+    QPushButton* find =
+        make_button(this, this, QStringLiteral("查询&F"), QStringLiteral("search"), &ChildRegistry::search);
     connect(m_search, &ChildSearchBar::changed, this, &ChildRegistry::search);
 
     m_grid = new RecordGrid(this);
@@ -118,11 +118,10 @@ ChildRegistry::ChildRegistry(TDM1& dm, Mode mode, QWidget* parent)
         connect(m_grid, &RecordGrid::row_activated, this, &ChildRegistry::modify);
 
     auto* buttons = new QHBoxLayout;
-    auto add_button = [&](const QString& text, const char* name, void (ChildRegistry::*slot)()) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
+    // Enter in the search text searches; no other button takes it.
+    auto add_button = [&](const QString& text, const char* name, auto slot) {
+        QPushButton* b = make_button(this, this, text, QLatin1String(name), slot);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
         return b;
     };
@@ -137,11 +136,7 @@ ChildRegistry::ChildRegistry(TDM1& dm, Mode mode, QWidget* parent)
     m_count->setObjectName(QStringLiteral("count"));
     m_count->setStyleSheet(QStringLiteral("color: #5A6B7B;"));
     buttons->addWidget(m_count);
-    auto* close = new QPushButton(QStringLiteral("关闭&C"), this);
-    close->setObjectName(QStringLiteral("close"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(close);
+    add_button(QStringLiteral("关闭&C"), "close", &QDialog::accept);
     if (m_mode == Mode::class_view) {
         add_b->hide();
         modify_b->hide();

@@ -1,11 +1,11 @@
 #include "class_list_window.h"
 
+#include "buttons.h"
 #include "dm.h"
 #include "input_check.h"
 #include "prompt.h"
 #include "record_grid.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -40,17 +40,12 @@ ClassTeacherEditor::ClassTeacherEditor(TDM1& dm, const ClassTeachers& row, QWidg
     form->addRow(QStringLiteral("班主任"), m_maintech);
     form->addRow(QStringLiteral("辅导员"), m_othertech);
     form->addRow(QStringLiteral("备注"), m_remark);
-    auto* buttons = new QDialogButtonBox(this);
-    auto* save = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::ActionRole);
-    save->setObjectName(QStringLiteral("save"));
-    save->setDefault(true);
-    auto* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(save, &QPushButton::clicked, this, &ClassTeacherEditor::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout* buttons = button_row(
+        {make_button(this, this, QStringLiteral("保存"), QStringLiteral("save"), &ClassTeacherEditor::save),
+         make_button(this, this, QStringLiteral("取消"), QStringLiteral("cancel"), &QDialog::reject)});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
     setMinimumWidth(380);
 }
 
@@ -96,15 +91,10 @@ ClassRoster::ClassRoster(TDM1& dm, const QString& cname, QWidget* parent)
                          {QStringLiteral("fmunit"), QStringLiteral("父亲单位"), 0}});
     Sql sql = dm.sql();
     (void)m_grid->load(sql, class_roster_query(cname)); // logged
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("close"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(button_row(
+        {make_button(this, this, QStringLiteral("关闭"), QStringLiteral("close"), &QDialog::accept)}));
     resize(1100, 520);
 }
 
@@ -127,22 +117,16 @@ ClassListWindow::ClassListWindow(TDM1& dm, QWidget* parent)
     connect(m_grid, &RecordGrid::row_activated, this, &ClassListWindow::edit_teachers);
 
     auto* buttons = new QVBoxLayout;
-    auto add_button = [&](const QString& text, const char* name, void (ClassListWindow::*slot)()) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
+    auto add_button = [&](const QString& text, const char* name, auto slot) {
+        QPushButton* b = make_button(this, this, text, QLatin1String(name), slot);
         b->setMinimumWidth(110);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
     };
     add_button(QStringLiteral("学生列表"), "roster", &ClassListWindow::show_roster);
     add_button(QStringLiteral("班级基本设置"), "teachers", &ClassListWindow::edit_teachers);
     buttons->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("close"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(close);
+    add_button(QStringLiteral("关闭"), "close", &QDialog::accept);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);

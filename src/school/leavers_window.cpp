@@ -1,5 +1,6 @@
 #include "leavers_window.h"
 
+#include "buttons.h"
 #include "children_window.h"
 #include "clock.h"
 #include "dm.h"
@@ -25,20 +26,18 @@ LeaversWindow::LeaversWindow(TDM1& dm, QWidget* parent)
         m_year->addItem(QString::number(y), y);
     m_year->setCurrentIndex(0);
     m_search = new ChildSearchBar(this);
-    auto* find = new QPushButton(QStringLiteral("查询"), this);
-    find->setObjectName(QStringLiteral("search"));
+    QPushButton* find =
+        make_button(this, this, QStringLiteral("查询"), QStringLiteral("search"), &LeaversWindow::search);
     find->setDefault(true);
-    connect(find, &QPushButton::clicked, this, &LeaversWindow::search);
     connect(m_year, &QComboBox::currentIndexChanged, this, &LeaversWindow::search);
 
     m_grid = new RecordGrid(this);
     m_grid->setObjectName(QStringLiteral("leavers"));
     m_grid->set_columns(child_list_columns(true));
 
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("close"));
+    QPushButton* close =
+        make_button(this, this, QStringLiteral("关闭"), QStringLiteral("close"), &QDialog::accept);
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("离园年度"), this));

@@ -1,5 +1,6 @@
 #include "term_page.h"
 
+#include "buttons.h"
 #include "clock.h"
 #include "dm.h"
 #include "promotion.h"
@@ -22,12 +23,11 @@ TermPage::TermPage(TDM1& dm, QWidget* parent)
     m_last = new QLabel(QStringLiteral("---"), this);
     m_last->setObjectName(QStringLiteral("last_date"));
     m_last->setStyleSheet(QStringLiteral("font-weight: bold; color: #2E7D6B;"));
-    m_promote = new QPushButton(QStringLiteral("升级处理"), this);
-    m_promote->setObjectName(QStringLiteral("promote"));
+    m_promote =
+        make_button(this, this, QStringLiteral("升级处理"), QStringLiteral("promote"), &TermPage::promote);
     m_promote->setMinimumWidth(120);
     m_force = new QCheckBox(QStringLiteral("强制升级【 忽略次数限制】"), this);
     m_force->setObjectName(QStringLiteral("force"));
-    connect(m_promote, &QPushButton::clicked, this, &TermPage::promote);
 
     auto* hint = new QLabel(QStringLiteral("建议在毕业儿童离园后，点击此按钮，完成班级的升级。 "
                                            "点按钮之前，请再次核对升级的班级是否设置正确。"),

@@ -10,6 +10,7 @@
 #include "dm.h"
 #include "ini_file.h"
 #include "leavers_window.h"
+#include "press.h"
 #include "record_grid.h"
 #include "scripted_prompt.h"
 #include "test_database.h"
@@ -94,11 +95,7 @@ struct Fixture {
         l.sort();
         return l;
     }
-    void click(QWidget* w, const char* name) {
-        auto* b = w->findChild<QPushButton*>(QLatin1String(name));
-        QVERIFY2(b && b->isVisible(), name);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void click(QWidget* w, const char* name) { QVERIFY2(test::press(w, QLatin1String(name)), name); }
     QString file(const QString& name) const { return files.filePath(name); }
     QString indate() {
         return IniFile(dm.config_path).read(QStringLiteral("child"), QStringLiteral("indate"));

@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "ctl_run.h"
 #include "dm.h"
+#include "press.h"
 #include "promotion.h"
 #include "record_grid.h"
 #include "scripted_prompt.h"
@@ -75,11 +76,7 @@ struct Fixture {
         return one(QStringLiteral("select group_concat(concat_ws('|', ID, BH, class_name, munit, leavedate, "
                                   "leave_reason) order by BH separator ';') from child_baseinfo_leave"));
     }
-    void click(QWidget* w, const char* name) {
-        auto* b = w->findChild<QPushButton*>(QLatin1String(name));
-        QVERIFY2(b && b->isVisible(), name);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void click(QWidget* w, const char* name) { QVERIFY2(test::press(w, QLatin1String(name)), name); }
 };
 
 const QString k_after = QStringLiteral("201:大一班,202:大一班,301:中一班,302:中一班");
@@ -149,8 +146,7 @@ void TstPromotion::missing_successor_stops_before_any_change() {
         QStringLiteral("update child_baseinfo set class_name='大一(1)班' where class_name='大一班'")));
     const QString before = f.classes();
     TForm11 w(f.dm, nullptr);
-    w.show();
-    w.tabs()->setCurrentIndex(3);
+    QVERIFY(test::open_tab(&w, QStringLiteral("学期设置")));
     f.prompt.expect_ok_cancel(QStringLiteral("是否确认进行升级操作 最近操作日期是 ---?"), true);
     f.prompt.expect_message(
         QStringLiteral("班级 [中一班] 的升级后班级 [大一班] 不存在, 请先在 班级设置 中改正。"));
@@ -166,9 +162,7 @@ void TstPromotion::once_a_year_on_the_settings_tab() {
     QVERIFY(f.open());
     f.clock.set(QDateTime(QDate(2024, 12, 31), QTime(17, 0)));
     TForm11 w(f.dm, nullptr);
-    w.show();
-    QCOMPARE(w.tabs()->tabText(3), QStringLiteral("学期设置"));
-    w.tabs()->setCurrentIndex(3);
+    QVERIFY(test::open_tab(&w, QStringLiteral("学期设置")));
     TermPage* page = w.term_page();
     QCOMPARE(page->last_date_label()->text(), QStringLiteral("---"));
     QCOMPARE(page->force_box()->text(), QStringLiteral("强制升级【 忽略次数限制】"));
@@ -217,8 +211,7 @@ void TstPromotion::error_rolls_back_everything() {
     QVERIFY(f.s.run(QStringLiteral("create trigger tst_refuse_date before insert on class_info for each row "
                                    "signal sqlstate '45000' set message_text = 'refused by the test'")));
     TForm11 w(f.dm, nullptr);
-    w.show();
-    w.tabs()->setCurrentIndex(3);
+    QVERIFY(test::open_tab(&w, QStringLiteral("学期设置")));
     f.prompt.expect_ok_cancel(QStringLiteral("是否确认进行升级操作 最近操作日期是 ---?"), true);
     f.prompt.expect_message(QStringLiteral("refused by the test"));
     f.prompt.expect_message(QStringLiteral("学年开始处理失败"));
