@@ -1,6 +1,7 @@
 #include "class_list_window.h"
 
 #include "buttons.h"
+#include "children_window.h"
 #include "dm.h"
 #include "input_check.h"
 #include "prompt.h"
@@ -72,23 +73,12 @@ ClassRoster::ClassRoster(TDM1& dm, const QString& cname, QWidget* parent)
     setWindowTitle(QStringLiteral("学生列表"));
     m_grid = new RecordGrid(this);
     m_grid->setObjectName(QStringLiteral("children"));
-    m_grid->set_columns({{QStringLiteral("BH"), QStringLiteral("学号"), 90},
-                         {QStringLiteral("Cname"), QStringLiteral("姓名"), 80},
-                         {QStringLiteral("sex"), QStringLiteral("性别"), 46},
-                         {QStringLiteral("entdate"), QStringLiteral("入园日期"), 92},
-                         {QStringLiteral("birth"), QStringLiteral("出生年月"), 92},
-                         {QStringLiteral("birthkind"), QStringLiteral("生产方式"), 76},
-                         {QStringLiteral("birthweight"), QStringLiteral("出生体重"), 70},
-                         {QStringLiteral("gest"), QStringLiteral("孕周"), 46},
-                         {QStringLiteral("feed"), QStringLiteral("喂养方式"), 76},
-                         {QStringLiteral("mname"), QStringLiteral("母亲"), 70},
-                         {QStringLiteral("fname"), QStringLiteral("父亲"), 70},
-                         {QStringLiteral("mtel"), QStringLiteral("母亲电话"), 110},
-                         {QStringLiteral("ftel"), QStringLiteral("父亲电话"), 110},
-                         {QStringLiteral("remark"), QStringLiteral("备注"), 150},
-                         {QStringLiteral("homeaddr"), QStringLiteral("家庭住址"), 0},
-                         {QStringLiteral("munit"), QStringLiteral("母亲单位"), 0},
-                         {QStringLiteral("fmunit"), QStringLiteral("父亲单位"), 0}});
+    // The registry's columns without the class and the leave date.
+    QList<GridColumn> columns = child_list_columns(false);
+    columns.removeIf([](const GridColumn& c) {
+        return c.field == QStringLiteral("class_name") || c.field == QStringLiteral("leavedate");
+    });
+    m_grid->set_columns(columns);
     Sql sql = dm.sql();
     (void)m_grid->load(sql, class_roster_query(cname)); // logged
     auto* layout = new QVBoxLayout(this);
