@@ -412,21 +412,4 @@ void AccountPage::save() {
     prompt().message(change_account(m_dm, c));
 }
 
-// ---------------------------------------------------------------------------------------- term
-
-TermPage::TermPage(QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("term_page"));
-    auto* text = new QLabel(QStringLiteral("学期设置（学年的班级升级与学期日期）将与儿童管理功能一同提供。\n"
-                                           "目前请在“班级设置”中维护班级。"),
-                            this);
-    text->setObjectName(QStringLiteral("term_note"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color: #5A6B7B; font-size: 11pt;"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch(1);
-    layout->addWidget(text);
-    layout->addStretch(2);
-}
-
 } // namespace yb

@@ -96,12 +96,4 @@ private:
     QLabel* m_old_login;
 };
 
-/// "学期设置": the school year's classes and promotion come with the children registry; until
-/// then the tab says so.
-class TermPage : public QWidget {
-    Q_OBJECT
-public:
-    explicit TermPage(QWidget* parent = nullptr);
-};
-
 } // namespace yb
