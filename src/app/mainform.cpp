@@ -145,6 +145,16 @@ void Tmainform::create_menu() {
     about->addAction(command(QStringLiteral("about")));
     about->addSeparator();
     about->addAction(command(QStringLiteral("Quit")));
+    // The menu's own measure falls short for the Chinese captions and cut "打印设置(S)" off: room
+    // for the longest caption and its shortcut.
+    // (The shortcut column is as wide for every line as for the widest shortcut.)
+    const QFontMetrics fm(about->font());
+    int text = 0, shortcut = 0;
+    for (QAction* a : about->actions()) {
+        text = qMax(text, fm.horizontalAdvance(plain_caption(a->text())));
+        shortcut = qMax(shortcut, fm.horizontalAdvance(a->shortcut().toString(QKeySequence::NativeText)));
+    }
+    about->setMinimumWidth(text + shortcut + 6 * fm.height());
 }
 
 QWidget* Tmainform::create_central() {

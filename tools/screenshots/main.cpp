@@ -32,6 +32,7 @@
 #include "service_client.h"
 #include "settings_window.h"
 #include "shipped_files.h"
+#include "standard_shots.h"
 #include "startup.h"
 #include "users.h"
 
@@ -235,6 +236,7 @@ int main(int argc, char** argv) {
         save(&window, out, QStringLiteral("mainform_page%1").arg(page));
     }
     window.command_bar()->open_page(1);
+    shoot_standard_dialogs(dm, window, out);
     window.hide();
 
     shoot_school(dm, out);
