@@ -88,7 +88,6 @@ Tmainform::Tmainform(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* 
     setWindowTitle(QApplication::applicationDisplayName());
     run_login = [] { return false; };
     exit_program = [](int code) { QCoreApplication::exit(code); };
-    menu_task = [](int) {};
     sync_task = [this](int) { synchronisation_finished(); };
     notice_task = [] {};
     log_out = [] {};
@@ -260,7 +259,8 @@ void Tmainform::refresh_status() {
 }
 
 void Tmainform::start_menu_task(int tag) {
-    menu_task(tag);
+    if (menu_task)
+        menu_task(tag);
 }
 
 void Tmainform::start_synchronisation(int tag) {
