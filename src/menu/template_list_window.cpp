@@ -39,11 +39,11 @@ Tfood_paper_lists::Tfood_paper_lists(TDM1& dm, const MenuServices& services, Mod
     m_grid = new RecordGrid(this);
     m_grid->setObjectName(QStringLiteral("templates"));
     m_grid->set_columns({{QStringLiteral("sid"), QStringLiteral("食谱编号"), 80},
-                         {QStringLiteral("name"), QStringLiteral("名称"), 220},
+                         {QStringLiteral("name"), QStringLiteral("名称"), 200},
                          {QStringLiteral("cat"), QStringLiteral("适用(季节/节假日)等"), 150},
                          {QStringLiteral("age"), QStringLiteral("适用年龄"), 80},
                          {QStringLiteral("price"), QStringLiteral("餐标"), 70},
-                         {QStringLiteral("foodkind"), QStringLiteral("食谱类型"), 90},
+                         {QStringLiteral("foodkind"), QStringLiteral("食谱类型"), 200},
                          {QStringLiteral("remarks"), QStringLiteral("食谱标签"), 200},
                          {QStringLiteral("engstand"), QStringLiteral("能量比率"), 75},
                          // The summary's energy (the header's own column is `engk`).
@@ -78,11 +78,11 @@ Tfood_paper_lists::Tfood_paper_lists(TDM1& dm, const MenuServices& services, Mod
     layout->addLayout(filter);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
-    resize(1120, 620);
+    resize(1210, 620);
 
     // Leftover ingredient rows are tidied on opening; a failure (logged) changes nothing shown.
     Sql sql = m_dm.sql();
-    (void)purge_orphan_template_dishes(sql);
+    (void)purge_orphan_template_dishes_if_any(sql);
     list();
 }
 

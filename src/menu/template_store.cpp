@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSqlQuery>
 
 #include <vector>
 
@@ -278,6 +279,16 @@ bool purge_orphan_template_dishes(Sql& sql, int sid) {
                                   " WHERE b.sid=:A AND NOT EXISTS ( "
                                   " select 1 from  public_food_cookbook_a  a where a.bh=b.bh  and  a.sid=b.sid )"),
                    {{QStringLiteral("A"), sid}});
+}
+
+bool purge_orphan_template_dishes_if_any(Sql& sql) {
+    QSqlQuery q = sql.query(QStringLiteral("select b.sid from public_food_cookbook_b b"
+                                           " WHERE NOT EXISTS ( "
+                                           " select 1 from  public_food_cookbook_a  a where a.bh=b.bh  and "
+                                           " a.sid=b.sid ) limit 1"));
+    if (!sql.ok())
+        return false;
+    return !q.next() || purge_orphan_template_dishes(sql);
 }
 
 ImportResult import_menu_file(Sql& sql, const QString& name, const QString& password) {

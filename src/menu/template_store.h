@@ -48,6 +48,11 @@ struct PlatformTemplate {
 /// after an import, at a cost that does not grow with the number of stored templates.
 [[nodiscard]] bool purge_orphan_template_dishes(Sql& sql, int sid);
 
+/// The purge the template list runs when it opens: first a look for orphan ingredient rows that
+/// takes no locks, then purge_orphan_template_dishes only when there are any (rarely: storing and
+/// deleting a template leave none), which halves the cost with many stored templates.
+[[nodiscard]] bool purge_orphan_template_dishes_if_any(Sql& sql);
+
 /// What importing a menu file did.
 struct ImportResult {
     int sid = 0;     ///< the new template's number, 0 when nothing was stored

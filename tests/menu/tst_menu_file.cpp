@@ -128,7 +128,6 @@ class TstMenuFile : public QObject {
 private slots:
     void entry_is_exact_and_readable_by_unzip();
     void round_trip_numbers_templates_from_500000();
-    void cu_rule_data();
     void cu_rule();
     void archive_of_zip_tool_imports();
     void refusals_store_nothing();
@@ -252,27 +251,26 @@ void TstMenuFile::round_trip_numbers_templates_from_500000() {
     QCOMPARE(listed, QStringList({QStringLiteral("500000"), QStringLiteral("500001")}));
 }
 
-void TstMenuFile::cu_rule_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("no extension") << QStringLiteral("week") << QStringLiteral("week.cu");
-    QTest::newRow("capitals stay") << QStringLiteral("week.CU") << QStringLiteral("week.CU");
-    QTest::newRow("already there") << QStringLiteral("week.cu") << QStringLiteral("week.cu");
-    QTest::newRow("another extension") << QStringLiteral("week.txt") << QStringLiteral("week.txt.cu");
-}
-
 void TstMenuFile::cu_rule() {
-    QFETCH(QString, typed);
-    QFETCH(QString, file);
     Fixture f;
     QVERIFY(f.open());
-    const MenuFileResult written = export_menu_file(f.s, 3, f.path(typed), f.password());
-    QVERIFY(written.ok);
-    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{file});
-    // The same name typed on import finds the file.
-    const ImportResult read = import_menu_file(f.s, f.path(typed), f.password());
-    QVERIFY2(read.sid == 500000, qPrintable(read.message));
-    QCOMPARE(read.path, f.path(file));
+    const struct {
+        const char* typed;
+        const char* file;
+    } cases[] = {
+        {"week", "week.cu"}, {"week.CU", "week.CU"}, {"week.cu", "week.cu"}, {"week.txt", "week.txt.cu"}};
+    int expected = 500000;
+    for (const auto& c : cases) {
+        const QString folder = f.path(QLatin1String(c.typed) + QStringLiteral(".d"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString typed = QDir(folder).filePath(QLatin1String(c.typed));
+        QVERIFY(export_menu_file(f.s, 3, typed, f.password()).ok);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QLatin1String(c.file)});
+        // The same name typed on import finds the file.
+        const ImportResult read = import_menu_file(f.s, typed, f.password());
+        QVERIFY2(read.sid == expected++, qPrintable(read.message));
+        QCOMPARE(read.path, QDir(folder).filePath(QLatin1String(c.file)));
+    }
 }
 
 void TstMenuFile::archive_of_zip_tool_imports() {
