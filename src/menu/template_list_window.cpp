@@ -1,5 +1,7 @@
 #include "template_list_window.h"
 
+#include "buttons.h"
+#include "clock.h"
 #include "dm.h"
 #include "menu_file.h"
 #include "menu_model.h"
@@ -55,10 +57,8 @@ Tfood_paper_lists::Tfood_paper_lists(TDM1& dm, const MenuServices& services, Mod
     auto* buttons = new QHBoxLayout;
     auto add_button = [&](const QString& caption, const char* object, void (Tfood_paper_lists::*slot)(),
                           bool visible) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(object));
+        QPushButton* b = make_button(this, this, caption, QLatin1String(object), slot);
         b->setVisible(visible);
-        connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
         return b;
     };
@@ -69,10 +69,7 @@ Tfood_paper_lists::Tfood_paper_lists(TDM1& dm, const MenuServices& services, Mod
     m_refresh = add_button(QStringLiteral("更新平台推荐食谱"), "refresh", &Tfood_paper_lists::refresh_from_platform,
                            true);
     buttons->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("close"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(close);
+    buttons->addWidget(make_button(this, this, QStringLiteral("关闭"), QStringLiteral("close"), &QDialog::reject));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filter);
@@ -113,8 +110,7 @@ void Tfood_paper_lists::detail() {
         QStringLiteral("食谱模板.fw6"),
         make_report_params(
             {{QStringLiteral("food_paper_id"), m_grid->value(QStringLiteral("sid")).toString()},
-             {QStringLiteral("sdate"),
-              m_grid->value(QStringLiteral("sdate")).toDate().toString(QStringLiteral("yyyy-MM-dd"))}}));
+             {QStringLiteral("sdate"), date_text(m_grid->value(QStringLiteral("sdate")).toDate())}}));
 }
 
 void Tfood_paper_lists::confirm() {

@@ -3,6 +3,7 @@
 #include "command_handlers.h"
 #include "dm.h"
 #include "mainform.h"
+#include "press.h"
 #include "menu_file.h"
 #include "menu_file_dialog.h"
 #include "menu_list_window.h"
@@ -59,13 +60,6 @@ struct Fixture : SessionFixture {
     }
     QTemporaryDir dir;
 };
-
-void press(QWidget* w, const char* name) {
-    auto* b = w->findChild<QPushButton*>(QLatin1String(name));
-    QVERIFY2(b, name);
-    QVERIFY2(b->isVisible() && b->isEnabled(), name);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
 
 QStringList listed(const RecordGrid* g) {
     QStringList out;
@@ -126,16 +120,16 @@ void TstTemplateWindows::management_lists_filters_prints_and_deletes() {
 
     type(w.tag_filter(), QStringLiteral("秋季"));
     QCOMPARE(listed(w.grid()), QStringList{QStringLiteral("1")});
-    press(&w, "detail");
+    QVERIFY(test::press(&w, QStringLiteral("detail")));
     QCOMPARE(printed, QStringList{QStringLiteral("食谱模板.fw6 food_paper_id=1~~sdate=2024-03-04~~")});
 
     w.tag_filter()->clear();
     select_sid(w.grid(), 2);
     p.expect_ok_cancel(QStringLiteral("真的确认删除吗  \n"), false);
-    press(&w, "delete");
+    QVERIFY(test::press(&w, QStringLiteral("delete")));
     QCOMPARE(listed(w.grid()).size(), 2);
     p.expect_ok_cancel(QStringLiteral("真的确认删除吗  \n"), true);
-    press(&w, "delete");
+    QVERIFY(test::press(&w, QStringLiteral("delete")));
     QCOMPARE(listed(w.grid()), QStringList{QStringLiteral("1")});
     QCOMPARE(f.one(QStringLiteral("select count(*) from public_food_cookbook_main where sid=2")), QStringLiteral("0"));
     QCOMPARE(f.one(QStringLiteral("select count(*) from public_food_cookbook_dris where sid=2")), QStringLiteral("0"));
@@ -143,13 +137,13 @@ void TstTemplateWindows::management_lists_filters_prints_and_deletes() {
     type(w.tag_filter(), QStringLiteral("冬季"));
     QCOMPARE(w.grid()->row_count(), 0);
     p.expect_message(QStringLiteral("没有食谱,请先建立!!1"));
-    press(&w, "delete");
+    QVERIFY(test::press(&w, QStringLiteral("delete")));
     QCOMPARE(printed.size(), 1);
-    press(&w, "detail"); // nothing to print
+    QVERIFY(test::press(&w, QStringLiteral("detail"))); // nothing to print
     QCOMPARE(printed.size(), 1);
     // Without a menu task the platform refresh is not provided yet; the button stays usable.
     p.expect_message(QStringLiteral("此功能尚未提供"));
-    press(&w, "refresh");
+    QVERIFY(test::press(&w, QStringLiteral("refresh")));
     QVERIFY(w.findChild<QPushButton*>(QStringLiteral("refresh"))->isEnabled());
     QVERIFY2(p.verify(), p.report().constData());
 }
@@ -165,21 +159,21 @@ void TstTemplateWindows::import_button() {
     Tfood_paper_lists w(f.dm, {}, Tfood_paper_lists::Mode::Manage);
     w.show();
     p.expect_open_file(std::nullopt);
-    press(&w, "import");
+    QVERIFY(test::press(&w, QStringLiteral("import")));
     p.expect_open_file(QStringLiteral("  "));
-    press(&w, "import");
+    QVERIFY(test::press(&w, QStringLiteral("import")));
     p.expect_open_file(f.path(QStringLiteral("none"))).expect_message(QStringLiteral("文件不存在"));
-    press(&w, "import");
+    QVERIFY(test::press(&w, QStringLiteral("import")));
     QCOMPARE(f.one(QStringLiteral("select count(*) from public_food_cookbook_main")), QStringLiteral("3"));
 
     // Stored but not listed: that menu had no summary.
     p.expect_open_file(f.path(QStringLiteral("week"))).expect_message(QStringLiteral("导入成功  "));
-    press(&w, "import");
+    QVERIFY(test::press(&w, QStringLiteral("import")));
     QCOMPARE(f.one(QStringLiteral("select count(*) from public_food_cookbook_a where sid=500000")),
              QStringLiteral("1"));
     QCOMPARE(listed(w.grid()).size(), 2);
     p.expect_open_file(f.path(QStringLiteral("summed"))).expect_message(QStringLiteral("导入成功  "));
-    press(&w, "import");
+    QVERIFY(test::press(&w, QStringLiteral("import")));
     QCOMPARE(w.grid()->value(QStringLiteral("sid")).toInt(), 500001); // listed and current
     QCOMPARE(p.titles().last(), QStringLiteral("提示"));
     QVERIFY2(p.verify(), p.report().constData());
@@ -194,14 +188,14 @@ void TstTemplateWindows::selection_returns_the_chosen_number() {
         QVERIFY(w.findChild<QPushButton*>(QStringLiteral("delete"))->isHidden());
         QVERIFY(w.findChild<QPushButton*>(QStringLiteral("import"))->isHidden());
         select_sid(w.grid(), 2);
-        press(&w, "ok");
+        QVERIFY(test::press(&w, QStringLiteral("ok")));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(w.chosen(), 2);
     }
     {
         Tfood_paper_lists w(f.dm, {}, Tfood_paper_lists::Mode::Select);
         w.show();
-        press(&w, "close");
+        QVERIFY(test::press(&w, QStringLiteral("close")));
         QCOMPARE(w.chosen(), 0);
     }
 }
@@ -221,26 +215,26 @@ void TstTemplateWindows::menu_list_export_button() {
     const QString file = f.path(QStringLiteral("week.cu"));
 
     p.expect_save_file(std::nullopt);
-    press(&list, "export");
+    QVERIFY(test::press(&list, QStringLiteral("export")));
     p.expect_save_file(QStringLiteral(" "));
-    press(&list, "export");
+    QVERIFY(test::press(&list, QStringLiteral("export")));
     QVERIFY(QDir(f.dir.path()).isEmpty());
     p.expect_save_file(f.path(QStringLiteral("week"))).expect_message(QStringLiteral("导出成功: ") + file);
-    press(&list, "export");
+    QVERIFY(test::press(&list, QStringLiteral("export")));
     const QByteArray first = f.content(QStringLiteral("week.cu"));
     QVERIFY(read_menu_file(file, menu_file_password(f.dm)).text.contains(QStringLiteral("\"CNAME\":\"米饭\"")));
     p.expect_save_file(file).expect_ok_cancel(QStringLiteral("文件名已存在，是否覆盖   "), false);
-    press(&list, "export");
+    QVERIFY(test::press(&list, QStringLiteral("export")));
     QCOMPARE(f.content(QStringLiteral("week.cu")), first);
     p.expect_save_file(f.path(QStringLiteral("week")))
         .expect_ok_cancel(QStringLiteral("文件名已存在，是否覆盖   "), true)
         .expect_message(QStringLiteral("导出成功: ") + file);
-    press(&list, "export");
+    QVERIFY(test::press(&list, QStringLiteral("export")));
     QVERIFY(f.content(QStringLiteral("week.cu")) != first); // a new encryption header
     const QString missing = f.path(QStringLiteral("none/x.cu"));
     p.expect_save_file(missing).expect_message(
         QStringLiteral("导出失败: 无法创建文件 %1 (文件夹不存在或没有写入权限)").arg(missing));
-    press(&list, "export");
+    QVERIFY(test::press(&list, QStringLiteral("export")));
     QCOMPARE(p.titles().at(p.titles().size() - 3), QStringLiteral("提示")); // the overwrite question
     QVERIFY2(p.verify(), p.report().constData());
 }

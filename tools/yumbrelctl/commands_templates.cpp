@@ -1,8 +1,8 @@
 // Menu files and menu templates: export a menu, import a file as a template, list templates.
 #include "ctl.h"
+#include "decimal_text.h"
 #include "dm.h"
 #include "menu_file.h"
-#include "school_config.h"
 #include "template_list.h"
 #include "template_store.h"
 
