@@ -32,10 +32,16 @@ struct Fixture : SessionFixture {
     Fixture()
         : SessionFixture(QStringLiteral("menufile")) {}
 
-    // Menu 3: a header, two placements (one with the odd name, one without a date), their
-    // ingredients and a summary whose SE is empty.
-    bool open() {
-        if (!open_session() || !dir.isValid())
+    // Empties the menu and template tables and a new folder for files, then menu 3: a header,
+    // two placements (one with the odd name, one without a date), their ingredients and a
+    // summary whose SE is empty.
+    bool seed() {
+        folder = std::make_unique<QTemporaryDir>();
+        QStringList clear;
+        for (const char* t : {"food_cookbook_main", "food_cookbook_a", "food_cookbook_b", "food_cookbook_dris"})
+            clear << QStringLiteral("truncate table %1").arg(QLatin1String(t))
+                  << QStringLiteral("truncate table public_%1").arg(QLatin1String(t));
+        if (!folder->isValid() || !test::exec_all(s, clear))
             return false;
         const bool ok = test::exec_all(
             s,
@@ -52,7 +58,8 @@ struct Fixture : SessionFixture {
                                     "(3, 7, '早餐', :A, 1, '2024-09-02'), (3, 8, '午餐', '米饭', 2, NULL)"),
                      {{QStringLiteral("A"), k_odd_name}});
     }
-    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QString dir() const { return folder->path(); }
+    QString path(const QString& name) const { return QDir(dir()).filePath(name); }
     QString password() const { return menu_file_password(dm); }
     int count(const QString& table) { return one(QStringLiteral("select count(*) from ") + table).toInt(); }
     int templates() {
@@ -73,7 +80,7 @@ struct Fixture : SessionFixture {
         return out.join(QLatin1Char('\n'));
     }
 
-    QTemporaryDir dir;
+    std::unique_ptr<QTemporaryDir> folder;
 };
 
 // Runs a program in `dir`; its standard output, or nothing when it failed (said unless `quiet`).
@@ -126,6 +133,12 @@ const QString k_main_row = json_object(
 class TstMenuFile : public QObject {
     Q_OBJECT
 private slots:
+    // One database for the suite; every case starts from the same rows.
+    void initTestCase() {
+        m_f = std::make_unique<Fixture>();
+        QVERIFY(m_f->open_session());
+    }
+    void cleanupTestCase() { m_f.reset(); }
     void entry_is_exact_and_readable_by_unzip();
     void round_trip_numbers_templates_from_500000();
     void cu_rule();
@@ -142,12 +155,12 @@ private slots:
     void command_line();
 
 private:
-    std::unique_ptr<Fixture> m_tags;
+    std::unique_ptr<Fixture> m_f;
 };
 
 void TstMenuFile::entry_is_exact_and_readable_by_unzip() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     const MenuFileResult r = export_menu_file(f.s, 3, f.path(QStringLiteral("week")), f.password());
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(r.path, f.path(QStringLiteral("week.cu")));
@@ -188,11 +201,11 @@ void TstMenuFile::entry_is_exact_and_readable_by_unzip() {
 
     // Info-ZIP decrypts it with the password and finds its CRC right.
     const std::optional<QByteArray> entry =
-        run_tool(f.dir.path(), QStringLiteral("unzip"),
+        run_tool(f.dir(), QStringLiteral("unzip"),
                  {QStringLiteral("-p"), QStringLiteral("-P"), f.password(), r.path, QStringLiteral("food.json")});
     QVERIFY(entry);
     QCOMPARE(*entry, expected);
-    QVERIFY(!run_tool(f.dir.path(), QStringLiteral("unzip"),
+    QVERIFY(!run_tool(f.dir(), QStringLiteral("unzip"),
                       {QStringLiteral("-p"), QStringLiteral("-P"), QStringLiteral("other"), r.path,
                        QStringLiteral("food.json")},
                       true));
@@ -215,8 +228,8 @@ void TstMenuFile::entry_is_exact_and_readable_by_unzip() {
 }
 
 void TstMenuFile::round_trip_numbers_templates_from_500000() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     const QString file = f.path(QStringLiteral("week.cu"));
     QVERIFY(export_menu_file(f.s, 3, file, f.password()).ok);
     for (int expected : {500000, 500001}) {
@@ -252,8 +265,8 @@ void TstMenuFile::round_trip_numbers_templates_from_500000() {
 }
 
 void TstMenuFile::cu_rule() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     const struct {
         const char* typed;
         const char* file;
@@ -274,11 +287,11 @@ void TstMenuFile::cu_rule() {
 }
 
 void TstMenuFile::archive_of_zip_tool_imports() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     const std::optional<QString> json = menu_file_json(f.s, 3, nullptr);
     QVERIFY(json);
-    QVERIFY(zip_with_tool(f.dir.path(), QStringLiteral("other.cu"), QStringLiteral("food.json"),
+    QVERIFY(zip_with_tool(f.dir(), QStringLiteral("other.cu"), QStringLiteral("food.json"),
                           menu_json_to_gbk(*json), f.password()));
     const ImportResult r = import_menu_file(f.s, f.path(QStringLiteral("other.cu")), f.password());
     QVERIFY2(r.sid == 500000, qPrintable(r.message));
@@ -287,14 +300,14 @@ void TstMenuFile::archive_of_zip_tool_imports() {
 }
 
 void TstMenuFile::refusals_store_nothing() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     const QString pw = f.password();
     const QByteArray good = menu_json_to_gbk(*menu_file_json(f.s, 3, nullptr));
-    QVERIFY(zip_with_tool(f.dir.path(), QStringLiteral("good.cu"), QStringLiteral("food.json"), good, pw));
-    QVERIFY(zip_with_tool(f.dir.path(), QStringLiteral("entry.cu"), QStringLiteral("menu.json"), good, pw));
-    QVERIFY(zip_with_tool(f.dir.path(), QStringLiteral("text.cu"), QStringLiteral("food.json"), "not json", pw));
-    QVERIFY(zip_with_tool(f.dir.path(), QStringLiteral("nomain.cu"), QStringLiteral("food.json"),
+    QVERIFY(zip_with_tool(f.dir(), QStringLiteral("good.cu"), QStringLiteral("food.json"), good, pw));
+    QVERIFY(zip_with_tool(f.dir(), QStringLiteral("entry.cu"), QStringLiteral("menu.json"), good, pw));
+    QVERIFY(zip_with_tool(f.dir(), QStringLiteral("text.cu"), QStringLiteral("food.json"), "not json", pw));
+    QVERIFY(zip_with_tool(f.dir(), QStringLiteral("nomain.cu"), QStringLiteral("food.json"),
                           to_gbk(menu_text({}, {}, {}, {})), pw));
     QFile plain(f.path(QStringLiteral("plain.cu")));
     QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("food") == 4);
@@ -343,8 +356,8 @@ void TstMenuFile::refusals_store_nothing() {
 }
 
 void TstMenuFile::wrong_password_past_the_check_byte() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     const QString file = f.path(QStringLiteral("week.cu"));
     QVERIFY(export_menu_file(f.s, 3, file, f.password()).ok);
     // About one wrong password in 256 passes the cipher's one-byte check; find one.
@@ -362,8 +375,8 @@ void TstMenuFile::wrong_password_past_the_check_byte() {
 }
 
 void TstMenuFile::database_error_keeps_the_stored_template() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     const QString good = *menu_file_json(f.s, 3, nullptr);
     QVERIFY(store_template(f.s, 7, good).ok);
     const QString before = f.rows(QStringLiteral("public_food_cookbook_b"), 7, QStringLiteral("BH, FBH"));
@@ -381,8 +394,8 @@ void TstMenuFile::database_error_keeps_the_stored_template() {
 }
 
 void TstMenuFile::empty_values_store_null_or_the_default() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     const QString main = json_object(
         {QStringLiteral("name"), QStringLiteral("空值"), QStringLiteral("sdate"), QString(),
          QStringLiteral("lastdate"), QString(), QStringLiteral("fr23"), QString(), QStringLiteral("engstand"),
@@ -406,8 +419,8 @@ void TstMenuFile::empty_values_store_null_or_the_default() {
 }
 
 void TstMenuFile::storing_again_replaces_the_whole_template() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     QVERIFY(store_template(f.s, 600, *menu_file_json(f.s, 3, nullptr)).ok);
     QCOMPARE(f.count(QStringLiteral("public_food_cookbook_b where sid=600")), 3);
     QVERIFY(f.s.run(QStringLiteral("delete from food_cookbook_a where BH=8")));
@@ -420,8 +433,8 @@ void TstMenuFile::storing_again_replaces_the_whole_template() {
 }
 
 void TstMenuFile::platform_templates() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     const QString text = *menu_file_json(f.s, 3, nullptr);
     const PlatformTemplate about{QStringLiteral("平台秋季"), QStringLiteral("三餐 秋季"), QStringLiteral("8元"),
                                  QStringLiteral("秋季"),    QStringLiteral("1500"),    QStringLiteral("2013版"),
@@ -455,8 +468,8 @@ void TstMenuFile::platform_templates() {
 }
 
 void TstMenuFile::export_refusals_keep_the_old_file() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     const QString file = f.path(QStringLiteral("old.cu"));
     QFile old(file);
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
@@ -509,21 +522,18 @@ void TstMenuFile::tag_filter_data() {
 void TstMenuFile::tag_filter() {
     QFETCH(QString, filter);
     QFETCH(QString, listed);
-    if (!m_tags) {
-        m_tags = std::make_unique<Fixture>();
-        QVERIFY(m_tags->open_session());
-        // Template 6 has no summary and is never listed.
-        QVERIFY(test::exec_all(
-            m_tags->s,
-            {QStringLiteral("insert into public_food_cookbook_main (sid, name, remarks) values (1, 'a', "
-                            "'三餐 秋季 幼儿园'), (2, 'b', '三餐,春季'), (3, 'c', '两餐 秋季'), (4, 'd', "
-                            "'abc 100%纯'), (5, 'e', 'ABC_x'), (6, 'f', '三餐 秋季')"),
-             QStringLiteral("insert into public_food_cookbook_dris (sid, ENGK) values (1, 1), (2, 2), (3, 3), (4, "
-                            "4), (5, 5)")}));
-    }
+    Fixture& f = *m_f;
+    // Template 6 has no summary and is never listed.
+    QVERIFY(f.seed());
+    QVERIFY(test::exec_all(
+        f.s, {QStringLiteral("insert into public_food_cookbook_main (sid, name, remarks) values (1, 'a', "
+                             "'三餐 秋季 幼儿园'), (2, 'b', '三餐,春季'), (3, 'c', '两餐 秋季'), (4, 'd', "
+                             "'abc 100%纯'), (5, 'e', 'ABC_x'), (6, 'f', '三餐 秋季')"),
+              QStringLiteral("insert into public_food_cookbook_dris (sid, ENGK) values (1, 1), (2, 2), (3, 3), "
+                             "(4, 4), (5, 5)")}));
     const ListQuery q = template_list_query(filter);
-    QSqlQuery rows = m_tags->s.query(q.statement, q.binds);
-    QVERIFY2(m_tags->s.ok(), qPrintable(m_tags->s.error()));
+    QSqlQuery rows = f.s.query(q.statement, q.binds);
+    QVERIFY2(f.s.ok(), qPrintable(f.s.error()));
     QStringList sids;
     while (rows.next())
         sids << rows.value(QStringLiteral("sid")).toString();
@@ -531,8 +541,8 @@ void TstMenuFile::tag_filter() {
 }
 
 void TstMenuFile::command_line() {
-    Fixture f;
-    QVERIFY(f.open());
+    Fixture& f = *m_f;
+    QVERIFY(f.seed());
     const QString home = f.dm.home;
     const QString file = f.path(QStringLiteral("ctl.cu"));
     test::CtlRun r = test::run_ctl(home, {QStringLiteral("menu"), QStringLiteral("export"), QStringLiteral("3"),
