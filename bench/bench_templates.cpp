@@ -31,8 +31,9 @@ namespace {
 QTextStream& out = bench::out();
 
 const char* const k_meals[] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
-const char* const k_tags[] = {"三餐两点 春季", "三餐一点 夏季", "三餐两点 秋季", "三餐一点 冬季 高蛋白",
-                              "两餐一点 节假日", "三餐两点 托班 软食", "三餐一点 控糖", "三餐两点 秋季 清淡"};
+const char* const k_tags[] = {"三餐两点 春季",        "三餐一点 夏季",     "三餐两点 秋季",
+                              "三餐一点 冬季 高蛋白", "两餐一点 节假日",   "三餐两点 托班 软食",
+                              "三餐一点 控糖",        "三餐两点 秋季 清淡"};
 
 // Menus (or templates, with `prefix` "public_") first..last, each with `dishes` dishes in every
 // meal of every day (or 6 lunch dishes a day when 0), 5 ingredients each, and a summary row.
@@ -43,13 +44,16 @@ bool add(Sql& s, const QString& prefix, const QStringList& foods, int first, int
     for (int sid = first; sid <= last; sid += 10) {
         QStringList mains, summaries, placements, ingredients;
         for (int m = sid; m <= qMin(last, sid + 9); ++m) {
-            mains << (templates ? QStringLiteral("(%1, '推荐食谱%1', '标准', '2024-09-02', 1, 1, 1, 1, 1, 1, 100, "
-                                                 "'%2', '秋季', '3-6岁', '10元', 1300)")
-                                      .arg(m)
-                                      .arg(QString::fromUtf8(k_tags[m % 8]))
-                                : QStringLiteral("(%1, '第%1周', '标准', '2024-09-02', 1, 1, 1, 1, 1, 1, 100)").arg(m));
-            summaries << QStringLiteral("(%1, 25, 45, 30, 3, 12, 1300.25, 5440, 40, 36, 180, 390, 0.9, 0.9, 8, "
-                                        "50, 7, 600, 10, 5.5, 30)")
+            mains << (templates
+                          ? QStringLiteral("(%1, '推荐食谱%1', '标准', '2024-09-02', 1, 1, 1, 1, 1, 1, 100, "
+                                           "'%2', '秋季', '3-6岁', '10元', 1300)")
+                                .arg(m)
+                                .arg(QString::fromUtf8(k_tags[m % 8]))
+                          : QStringLiteral("(%1, '第%1周', '标准', '2024-09-02', 1, 1, 1, 1, 1, 1, 100)")
+                                .arg(m));
+            summaries << QStringLiteral(
+                             "(%1, 25, 45, 30, 3, 12, 1300.25, 5440, 40, 36, 180, 390, 0.9, 0.9, 8, "
+                             "50, 7, 600, 10, 5.5, 30)")
                              .arg(m);
             for (int day = 1; day <= 5; ++day)
                 for (int meal = 0; meal < 6; ++meal) {
@@ -73,12 +77,13 @@ bool add(Sql& s, const QString& prefix, const QStringList& foods, int first, int
                     }
                 }
         }
-        const QString main_columns = templates ? QStringLiteral("(sid, name, DRIS, sdate, m1, m0, n1, n0, d1, d0, "
-                                                                "engstand, remarks, cat, age, price, engk)")
-                                               : QStringLiteral("(sid, name, DRIS, sdate, m1, m0, n1, n0, d1, d0, "
-                                                                "engstand)");
-        if (!run(s, QStringLiteral("insert into ") + prefix + QStringLiteral("food_cookbook_main ") + main_columns +
-                        QStringLiteral(" values ") + mains.join(QLatin1Char(','))) ||
+        const QString main_columns = templates
+                                         ? QStringLiteral("(sid, name, DRIS, sdate, m1, m0, n1, n0, d1, d0, "
+                                                          "engstand, remarks, cat, age, price, engk)")
+                                         : QStringLiteral("(sid, name, DRIS, sdate, m1, m0, n1, n0, d1, d0, "
+                                                          "engstand)");
+        if (!run(s, QStringLiteral("insert into ") + prefix + QStringLiteral("food_cookbook_main ") +
+                        main_columns + QStringLiteral(" values ") + mains.join(QLatin1Char(','))) ||
             !run(s, QStringLiteral("insert into ") + prefix + QStringLiteral("food_cookbook_dris values ") +
                         summaries.join(QLatin1Char(','))) ||
             !run(s, QStringLiteral("insert into ") + prefix +
@@ -123,8 +128,10 @@ int main(int argc, char** argv) {
         return 1;
     run(s, QStringLiteral("analyze table public_food_cookbook_main, public_food_cookbook_a, "
                           "public_food_cookbook_b, public_food_cookbook_dris"));
-    out << "full menu: " << s.value(QStringLiteral("select count(*) from food_cookbook_a where sid=1")).toString()
-        << " placements, " << s.value(QStringLiteral("select count(*) from food_cookbook_b where sid=1")).toString()
+    out << "full menu: "
+        << s.value(QStringLiteral("select count(*) from food_cookbook_a where sid=1")).toString()
+        << " placements, "
+        << s.value(QStringLiteral("select count(*) from food_cookbook_b where sid=1")).toString()
         << " ingredient rows" << Qt::endl;
     out << count << " templates, "
         << s.value(QStringLiteral("select count(*) from public_food_cookbook_b")).toString()
@@ -134,8 +141,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("full.cu"));
     const QString password = menu_file_password(dm);
-    const QStringList typed = {QStringLiteral("三"), QStringLiteral("三餐"), QStringLiteral("三餐 "),
-                               QStringLiteral("三餐 秋"), QStringLiteral("三餐 秋季"), QStringLiteral("三餐 秋季 清")};
+    const QStringList typed = {QStringLiteral("三"),        QStringLiteral("三餐"),
+                               QStringLiteral("三餐 "),     QStringLiteral("三餐 秋"),
+                               QStringLiteral("三餐 秋季"), QStringLiteral("三餐 秋季 清")};
     int listed = 0;
     for (int i = 0; i < 7; ++i) {
         QElapsedTimer t;
@@ -176,8 +184,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    out << "purge statement alone: median " << median(purge) << " ms; the list's look for orphans first: median "
-        << median(look) << " ms" << Qt::endl;
+    out << "purge statement alone: median " << median(purge)
+        << " ms; the list's look for orphans first: median " << median(look) << " ms" << Qt::endl;
     out << "open the template list (purge, " << listed << " templates listed): median " << median(open)
         << " ms (target <= 500 ms)" << Qt::endl;
     out << "tag filter keystroke (" << keys.size() << " keystrokes): median " << median(keys) << " ms, worst "

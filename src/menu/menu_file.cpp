@@ -140,7 +140,8 @@ QByteArray menu_json_to_gbk(const QString& json) {
     return out;
 }
 
-std::optional<QByteArray> make_menu_archive(const QByteArray& entry, const QString& password, QString* error) {
+std::optional<QByteArray> make_menu_archive(const QByteArray& entry, const QString& password,
+                                            QString* error) {
     auto fail = [error](const QString& detail) -> std::optional<QByteArray> {
         if (error)
             *error = QStringLiteral("生成食谱文件失败: ") + detail;

@@ -66,10 +66,11 @@ Tfood_paper_lists::Tfood_paper_lists(TDM1& dm, const MenuServices& services, Mod
     add_button(QStringLiteral("详情"), "detail", &Tfood_paper_lists::detail, true);
     add_button(QStringLiteral("删除"), "delete", &Tfood_paper_lists::remove, manage);
     add_button(QStringLiteral("导入食谱"), "import", &Tfood_paper_lists::import_file, manage);
-    m_refresh = add_button(QStringLiteral("更新平台推荐食谱"), "refresh", &Tfood_paper_lists::refresh_from_platform,
-                           true);
+    m_refresh = add_button(QStringLiteral("更新平台推荐食谱"), "refresh",
+                           &Tfood_paper_lists::refresh_from_platform, true);
     buttons->addStretch(1);
-    buttons->addWidget(make_button(this, this, QStringLiteral("关闭"), QStringLiteral("close"), &QDialog::reject));
+    buttons->addWidget(
+        make_button(this, this, QStringLiteral("关闭"), QStringLiteral("close"), &QDialog::reject));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filter);
@@ -125,7 +126,8 @@ void Tfood_paper_lists::remove() {
         prompt().message(QStringLiteral("没有食谱,请先建立!!1"));
         return;
     }
-    if (!prompt().ok_cancel(QStringLiteral("真的确认删除吗  \n"), QStringLiteral("警告"), PromptIcon::Warning))
+    if (!prompt().ok_cancel(QStringLiteral("真的确认删除吗  \n"), QStringLiteral("警告"),
+                            PromptIcon::Warning))
         return;
     Sql sql = m_dm.sql();
     if (!delete_template(sql, m_grid->value(QStringLiteral("sid")).toInt()))

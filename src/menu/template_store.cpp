@@ -27,28 +27,28 @@ struct Key {
 
 // The keys read from each array, in the order of the statements' parameters :a2, :a3 …
 const std::vector<Key> k_main_keys = {
-    {"name", true, nullptr},     {"DRIS", true, nullptr},    {"sdate", false, nullptr},
-    {"enddate", false, nullptr}, {"isused", true, nullptr},  {"isok", true, nullptr},
-    {"isupload", false, "0"},    {"maker", true, nullptr},   {"lastdate", false, nullptr},
-    {"foodkind", true, nullptr}, {"fr23", false, "0"},       {"fr3", false, "0"},
-    {"m0rate", false, "0"},      {"m1rate", false, "0"},     {"n1rate", false, "0"},
-    {"n0rate", false, "0"},      {"d1rate", false, "0"},     {"d0rate", false, "0"},
-    {"n0", false, "0"},          {"n1", false, "0"},         {"d1", false, "0"},
-    {"d0", false, "0"},          {"m1", false, "0"},         {"m0", false, "0"},
+    {"name", true, nullptr},     {"DRIS", true, nullptr},   {"sdate", false, nullptr},
+    {"enddate", false, nullptr}, {"isused", true, nullptr}, {"isok", true, nullptr},
+    {"isupload", false, "0"},    {"maker", true, nullptr},  {"lastdate", false, nullptr},
+    {"foodkind", true, nullptr}, {"fr23", false, "0"},      {"fr3", false, "0"},
+    {"m0rate", false, "0"},      {"m1rate", false, "0"},    {"n1rate", false, "0"},
+    {"n0rate", false, "0"},      {"d1rate", false, "0"},    {"d0rate", false, "0"},
+    {"n0", false, "0"},          {"n1", false, "0"},        {"d1", false, "0"},
+    {"d0", false, "0"},          {"m1", false, "0"},        {"m0", false, "0"},
     {"engstand", false, "100"},
 };
 const std::vector<Key> k_da_keys = {
-    {"BH", false, nullptr}, {"CAT", true, nullptr},      {"CNAME", true, nullptr},
+    {"BH", false, nullptr},  {"CAT", true, nullptr},    {"CNAME", true, nullptr},
     {"WEEKDAY", false, "1"}, {"SDATE", false, nullptr},
 };
 const std::vector<Key> k_jb_keys = {
     {"BH", false, nullptr}, {"FBH", true, nullptr}, {"FFN", true, nullptr}, {"W", false, "0"}};
 const std::vector<Key> k_dris_keys = {
-    {"ENGK", false, nullptr}, {"kj", false, nullptr},  {"z1", false, nullptr},  {"z2", false, nullptr},
-    {"z3", false, nullptr},   {"ok1", false, nullptr}, {"ok2", false, nullptr}, {"PR", false, nullptr},
+    {"ENGK", false, nullptr}, {"kj", false, nullptr},  {"z1", false, nullptr},   {"z2", false, nullptr},
+    {"z3", false, nullptr},   {"ok1", false, nullptr}, {"ok2", false, nullptr},  {"PR", false, nullptr},
     {"FA", false, nullptr},   {"VA", false, nullptr},  {"CARB", false, nullptr}, {"Vb1", false, nullptr},
-    {"VB2", false, nullptr},  {"VB3", false, nullptr}, {"VC", false, nullptr},  {"CA", false, nullptr},
-    {"ZN", false, nullptr},   {"Fe", false, nullptr},  {"SE", false, nullptr},  {"VE", false, nullptr},
+    {"VB2", false, nullptr},  {"VB3", false, nullptr}, {"VC", false, nullptr},   {"CA", false, nullptr},
+    {"ZN", false, nullptr},   {"Fe", false, nullptr},  {"SE", false, nullptr},   {"VE", false, nullptr},
 };
 
 const QString k_main_statement = QStringLiteral(
@@ -162,8 +162,8 @@ bool parse(const QString& text, Arrays* a, QString* message) {
         *target = v.toArray();
         for (qsizetype i = 0; i < target->size(); ++i)
             if (!target->at(i).isObject()) {
-                *message =
-                    content_error(QStringLiteral("\"%1\"的第 %2 行不是对象").arg(QLatin1String(name)).arg(i + 1));
+                *message = content_error(
+                    QStringLiteral("\"%1\"的第 %2 行不是对象").arg(QLatin1String(name)).arg(i + 1));
                 return false;
             }
     }
@@ -210,7 +210,8 @@ Binds row_binds(int n, const QJsonObject& row, const std::vector<Key>& keys) {
     return b;
 }
 
-bool store_rows(Sql& sql, int n, const QString& statement, const QJsonArray& rows, const std::vector<Key>& keys) {
+bool store_rows(Sql& sql, int n, const QString& statement, const QJsonArray& rows,
+                const std::vector<Key>& keys) {
     for (const QJsonValue& r : rows)
         if (!sql.run(statement, row_binds(n, r.toObject(), keys)))
             return false;
@@ -275,10 +276,11 @@ StoreResult store_platform_template(Sql& sql, int n, const QString& text, const 
 }
 
 bool purge_orphan_template_dishes(Sql& sql, int sid) {
-    return sql.run(QStringLiteral(" delete b  from public_food_cookbook_b b"
-                                  " WHERE b.sid=:A AND NOT EXISTS ( "
-                                  " select 1 from  public_food_cookbook_a  a where a.bh=b.bh  and  a.sid=b.sid )"),
-                   {{QStringLiteral("A"), sid}});
+    return sql.run(
+        QStringLiteral(" delete b  from public_food_cookbook_b b"
+                       " WHERE b.sid=:A AND NOT EXISTS ( "
+                       " select 1 from  public_food_cookbook_a  a where a.bh=b.bh  and  a.sid=b.sid )"),
+        {{QStringLiteral("A"), sid}});
 }
 
 bool purge_orphan_template_dishes_if_any(Sql& sql) {

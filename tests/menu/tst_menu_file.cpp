@@ -38,7 +38,8 @@ struct Fixture : SessionFixture {
     bool seed() {
         folder = std::make_unique<QTemporaryDir>();
         QStringList clear;
-        for (const char* t : {"food_cookbook_main", "food_cookbook_a", "food_cookbook_b", "food_cookbook_dris"})
+        for (const char* t :
+             {"food_cookbook_main", "food_cookbook_a", "food_cookbook_b", "food_cookbook_dris"})
             clear << QStringLiteral("truncate table %1").arg(QLatin1String(t))
                   << QStringLiteral("truncate table public_%1").arg(QLatin1String(t));
         if (!folder->isValid() || !test::exec_all(s, clear))
@@ -46,25 +47,29 @@ struct Fixture : SessionFixture {
         const bool ok = test::exec_all(
             s,
             {QStringLiteral(
-                 "insert into food_cookbook_main values (3, '秋季第一周', '标准', '2024-09-02', '2024-09-02', "
+                 "insert into food_cookbook_main values (3, '秋季第一周', '标准', '2024-09-02', "
+                 "'2024-09-02', "
                  "'否', '是', 0, '王医生', '2024-08-30 14:05:09', '三餐一点', 50, 30, 30, 10, 35, 5, 20, 0, "
                  "1, 1, 1, 1, 1, 0, 100)"),
-             QStringLiteral("insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (3, 7, '011111', '稻米', "
-                            "75.5), (3, 8, '011111', '稻米', 100), (3, 8, '022222', '牛奶', 0.0125)"),
+             QStringLiteral(
+                 "insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (3, 7, '011111', '稻米', "
+                 "75.5), (3, 8, '011111', '稻米', 100), (3, 8, '022222', '牛奶', 0.0125)"),
              QStringLiteral("insert into food_cookbook_dris values (3, 25.5, 45, 29.5, 3.25, 12, 1234.5, "
                             "5165.15, 40.125, 35, 180, 300, 0.6, 0.7, 8, 40, 5, 500, 9.5, 6.25, NULL)")});
-        return ok &&
-               s.run(QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY, SDATE) values "
-                                    "(3, 7, '早餐', :A, 1, '2024-09-02'), (3, 8, '午餐', '米饭', 2, NULL)"),
-                     {{QStringLiteral("A"), k_odd_name}});
+        return ok && s.run(QStringLiteral(
+                               "insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY, SDATE) values "
+                               "(3, 7, '早餐', :A, 1, '2024-09-02'), (3, 8, '午餐', '米饭', 2, NULL)"),
+                           {{QStringLiteral("A"), k_odd_name}});
     }
     QString dir() const { return folder->path(); }
     QString path(const QString& name) const { return QDir(dir()).filePath(name); }
     QString password() const { return menu_file_password(dm); }
     int count(const QString& table) { return one(QStringLiteral("select count(*) from ") + table).toInt(); }
     int templates() {
-        return count(QStringLiteral("public_food_cookbook_main")) + count(QStringLiteral("public_food_cookbook_a")) +
-               count(QStringLiteral("public_food_cookbook_b")) + count(QStringLiteral("public_food_cookbook_dris"));
+        return count(QStringLiteral("public_food_cookbook_main")) +
+               count(QStringLiteral("public_food_cookbook_a")) +
+               count(QStringLiteral("public_food_cookbook_b")) +
+               count(QStringLiteral("public_food_cookbook_dris"));
     }
     // Every column but `sid` of the rows of `table` for `sid`, NULL spelled out.
     QString rows(const QString& table, int sid, const QString& order = QStringLiteral("1")) {
@@ -98,15 +103,15 @@ std::optional<QByteArray> run_tool(const QString& dir, const QString& program, c
 }
 
 // A ZIP archive made by Info-ZIP's zip with the traditional encryption: one entry `entry`.
-bool zip_with_tool(const QString& dir, const QString& archive, const QString& entry, const QByteArray& content,
-                   const QString& password) {
+bool zip_with_tool(const QString& dir, const QString& archive, const QString& entry,
+                   const QByteArray& content, const QString& password) {
     QFile f(QDir(dir).filePath(entry));
     if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
         return false;
     f.close();
     QFile::remove(QDir(dir).filePath(archive));
-    const bool ok = run_tool(dir, QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-P"), password,
-                                                         archive, entry})
+    const bool ok = run_tool(dir, QStringLiteral("zip"),
+                             {QStringLiteral("-q"), QStringLiteral("-P"), password, archive, entry})
                         .has_value();
     QFile::remove(f.fileName());
     return ok;
@@ -120,13 +125,14 @@ QString json_object(const QStringList& pairs) {
 }
 
 QString menu_text(const QString& main, const QString& dris, const QString& da, const QString& jb) {
-    return QStringLiteral("{ \"main\": [%1],\"dris\": [%2], \"da\":[%3] ,\"jb\":[%4] } ").arg(main, dris, da, jb);
+    return QStringLiteral("{ \"main\": [%1],\"dris\": [%2], \"da\":[%3] ,\"jb\":[%4] } ")
+        .arg(main, dris, da, jb);
 }
 
-const QString k_main_row = json_object(
-    {QStringLiteral("sid"), QStringLiteral("1"), QStringLiteral("name"), QStringLiteral("模板"),
-     QStringLiteral("DRIS"), QStringLiteral("标准"), QStringLiteral("sdate"), QStringLiteral("2024-03-04"),
-     QStringLiteral("engstand"), QStringLiteral("90")});
+const QString k_main_row =
+    json_object({QStringLiteral("sid"), QStringLiteral("1"), QStringLiteral("name"), QStringLiteral("模板"),
+                 QStringLiteral("DRIS"), QStringLiteral("标准"), QStringLiteral("sdate"),
+                 QStringLiteral("2024-03-04"), QStringLiteral("engstand"), QStringLiteral("90")});
 
 } // namespace
 
@@ -165,44 +171,54 @@ void TstMenuFile::entry_is_exact_and_readable_by_unzip() {
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(r.path, f.path(QStringLiteral("week.cu")));
 
-    const QString main = json_object(
-        {QStringLiteral("sid"),      QStringLiteral("3"),          QStringLiteral("name"),
-         QStringLiteral("秋季第一周"), QStringLiteral("DRIS"),       QStringLiteral("标准"),
-         QStringLiteral("sdate"),    QStringLiteral("2024-09-02"), QStringLiteral("enddate"),
-         QStringLiteral("2024-09-02"), QStringLiteral("isused"),   QStringLiteral("否"),
-         QStringLiteral("isok"),     QStringLiteral("是"),         QStringLiteral("isupload"),
-         QStringLiteral("0"),        QStringLiteral("maker"),      QStringLiteral("王医生"),
-         QStringLiteral("lastdate"), QStringLiteral("2024-08-30 14:05:09"), QStringLiteral("foodkind"),
-         QStringLiteral("三餐一点"),   QStringLiteral("fr23"),       QStringLiteral("50"),
-         QStringLiteral("fr3"),      QStringLiteral("30"),         QStringLiteral("m1rate"),
-         QStringLiteral("30"),       QStringLiteral("m0rate"),     QStringLiteral("10"),
-         QStringLiteral("n1rate"),   QStringLiteral("35"),         QStringLiteral("n0rate"),
-         QStringLiteral("5"),        QStringLiteral("d1rate"),     QStringLiteral("20"),
-         QStringLiteral("d0rate"),   QStringLiteral("0"),          QStringLiteral("m1"),
-         QStringLiteral("1"),        QStringLiteral("m0"),         QStringLiteral("1"),
-         QStringLiteral("n1"),       QStringLiteral("1"),          QStringLiteral("n0"),
-         QStringLiteral("1"),        QStringLiteral("d1"),         QStringLiteral("1"),
-         QStringLiteral("d0"),       QStringLiteral("0"),          QStringLiteral("engstand"),
-         QStringLiteral("100")});
+    const QString main = json_object({QStringLiteral("sid"),      QStringLiteral("3"),
+                                      QStringLiteral("name"),     QStringLiteral("秋季第一周"),
+                                      QStringLiteral("DRIS"),     QStringLiteral("标准"),
+                                      QStringLiteral("sdate"),    QStringLiteral("2024-09-02"),
+                                      QStringLiteral("enddate"),  QStringLiteral("2024-09-02"),
+                                      QStringLiteral("isused"),   QStringLiteral("否"),
+                                      QStringLiteral("isok"),     QStringLiteral("是"),
+                                      QStringLiteral("isupload"), QStringLiteral("0"),
+                                      QStringLiteral("maker"),    QStringLiteral("王医生"),
+                                      QStringLiteral("lastdate"), QStringLiteral("2024-08-30 14:05:09"),
+                                      QStringLiteral("foodkind"), QStringLiteral("三餐一点"),
+                                      QStringLiteral("fr23"),     QStringLiteral("50"),
+                                      QStringLiteral("fr3"),      QStringLiteral("30"),
+                                      QStringLiteral("m1rate"),   QStringLiteral("30"),
+                                      QStringLiteral("m0rate"),   QStringLiteral("10"),
+                                      QStringLiteral("n1rate"),   QStringLiteral("35"),
+                                      QStringLiteral("n0rate"),   QStringLiteral("5"),
+                                      QStringLiteral("d1rate"),   QStringLiteral("20"),
+                                      QStringLiteral("d0rate"),   QStringLiteral("0"),
+                                      QStringLiteral("m1"),       QStringLiteral("1"),
+                                      QStringLiteral("m0"),       QStringLiteral("1"),
+                                      QStringLiteral("n1"),       QStringLiteral("1"),
+                                      QStringLiteral("n0"),       QStringLiteral("1"),
+                                      QStringLiteral("d1"),       QStringLiteral("1"),
+                                      QStringLiteral("d0"),       QStringLiteral("0"),
+                                      QStringLiteral("engstand"), QStringLiteral("100")});
     const QString dris = QStringLiteral(
         "{\"sid\":\"3\",\"z1\":\"25.5\",\"z2\":\"45\",\"z3\":\"29.5\",\"ok1\":\"3.25\",\"ok2\":\"12\","
-        "\"ENGK\":\"1234.5\",\"kj\":\"5165.15\",\"PR\":\"40.125\",\"FA\":\"35\",\"CARB\":\"180\",\"VA\":\"300\","
-        "\"Vb1\":\"0.6\",\"VB2\":\"0.7\",\"VB3\":\"8\",\"VC\":\"40\",\"VE\":\"5\",\"CA\":\"500\",\"Fe\":\"9.5\","
+        "\"ENGK\":\"1234.5\",\"kj\":\"5165.15\",\"PR\":\"40.125\",\"FA\":\"35\",\"CARB\":\"180\",\"VA\":"
+        "\"300\","
+        "\"Vb1\":\"0.6\",\"VB2\":\"0.7\",\"VB3\":\"8\",\"VC\":\"40\",\"VE\":\"5\",\"CA\":\"500\",\"Fe\":\"9."
+        "5\","
         "\"ZN\":\"6.25\",\"SE\":\"\"}");
     const QString da = QStringLiteral(
-        "{\"sid\":\"3\",\"BH\":\"7\",\"CAT\":\"早餐\",\"CNAME\":\"粥 \\\"甜\\\" \\\\ 汤\\n\\ud842\\udfb7\\ud83d\\ude00\","
+        "{\"sid\":\"3\",\"BH\":\"7\",\"CAT\":\"早餐\",\"CNAME\":\"粥 \\\"甜\\\" \\\\ "
+        "汤\\n\\ud842\\udfb7\\ud83d\\ude00\","
         "\"WEEKDAY\":\"1\",\"SDATE\":\"2024-09-02\"},"
         "{\"sid\":\"3\",\"BH\":\"8\",\"CAT\":\"午餐\",\"CNAME\":\"米饭\",\"WEEKDAY\":\"2\",\"SDATE\":\"\"}");
-    const QString jb = QStringLiteral(
-        "{\"sid\":\"3\",\"BH\":\"7\",\"FBH\":\"011111\",\"FFN\":\"稻米\",\"W\":\"75.5\"},"
-        "{\"sid\":\"3\",\"BH\":\"8\",\"FBH\":\"011111\",\"FFN\":\"稻米\",\"W\":\"100\"},"
-        "{\"sid\":\"3\",\"BH\":\"8\",\"FBH\":\"022222\",\"FFN\":\"牛奶\",\"W\":\"0.0125\"}");
+    const QString jb =
+        QStringLiteral("{\"sid\":\"3\",\"BH\":\"7\",\"FBH\":\"011111\",\"FFN\":\"稻米\",\"W\":\"75.5\"},"
+                       "{\"sid\":\"3\",\"BH\":\"8\",\"FBH\":\"011111\",\"FFN\":\"稻米\",\"W\":\"100\"},"
+                       "{\"sid\":\"3\",\"BH\":\"8\",\"FBH\":\"022222\",\"FFN\":\"牛奶\",\"W\":\"0.0125\"}");
     const QByteArray expected = to_gbk(menu_text(main, dris, da, jb));
 
     // Info-ZIP decrypts it with the password and finds its CRC right.
-    const std::optional<QByteArray> entry =
-        run_tool(f.dir(), QStringLiteral("unzip"),
-                 {QStringLiteral("-p"), QStringLiteral("-P"), f.password(), r.path, QStringLiteral("food.json")});
+    const std::optional<QByteArray> entry = run_tool(
+        f.dir(), QStringLiteral("unzip"),
+        {QStringLiteral("-p"), QStringLiteral("-P"), f.password(), r.path, QStringLiteral("food.json")});
     QVERIFY(entry);
     QCOMPARE(*entry, expected);
     QVERIFY(!run_tool(f.dir(), QStringLiteral("unzip"),
@@ -396,25 +412,29 @@ void TstMenuFile::database_error_keeps_the_stored_template() {
 void TstMenuFile::empty_values_store_null_or_the_default() {
     Fixture& f = *m_f;
     QVERIFY(f.seed());
-    const QString main = json_object(
-        {QStringLiteral("name"), QStringLiteral("空值"), QStringLiteral("sdate"), QString(),
-         QStringLiteral("lastdate"), QString(), QStringLiteral("fr23"), QString(), QStringLiteral("engstand"),
-         QString(), QStringLiteral("isupload"), QString()});
-    const QString da = json_object({QStringLiteral("BH"), QStringLiteral("5"), QStringLiteral("CAT"),
-                                    QStringLiteral("午餐"), QStringLiteral("WEEKDAY"), QString(),
-                                    QStringLiteral("SDATE"), QString()});
+    const QString main =
+        json_object({QStringLiteral("name"), QStringLiteral("空值"), QStringLiteral("sdate"), QString(),
+                     QStringLiteral("lastdate"), QString(), QStringLiteral("fr23"), QString(),
+                     QStringLiteral("engstand"), QString(), QStringLiteral("isupload"), QString()});
+    const QString da =
+        json_object({QStringLiteral("BH"), QStringLiteral("5"), QStringLiteral("CAT"), QStringLiteral("午餐"),
+                     QStringLiteral("WEEKDAY"), QString(), QStringLiteral("SDATE"), QString()});
     const QString jb = json_object({QStringLiteral("BH"), QStringLiteral("5"), QStringLiteral("FBH"),
                                     QStringLiteral("011111"), QStringLiteral("W"), QString()});
-    const QString dris = json_object({QStringLiteral("ENGK"), QString(), QStringLiteral("SE"), QStringLiteral("7.5")});
+    const QString dris =
+        json_object({QStringLiteral("ENGK"), QString(), QStringLiteral("SE"), QStringLiteral("7.5")});
     const StoreResult r = store_template(f.s, 4, menu_text(main, dris, da, jb));
     QVERIFY2(r.ok, qPrintable(r.message));
-    QCOMPARE(f.one(QStringLiteral("select concat_ws('|', name, ifnull(sdate, 'NULL'), ifnull(lastdate, 'NULL'), "
-                                  "fr23, engstand, isupload, ifnull(engk, 'NULL')) from public_food_cookbook_main")),
+    QCOMPARE(f.one(QStringLiteral(
+                 "select concat_ws('|', name, ifnull(sdate, 'NULL'), ifnull(lastdate, 'NULL'), "
+                 "fr23, engstand, isupload, ifnull(engk, 'NULL')) from public_food_cookbook_main")),
              QStringLiteral("空值|NULL|NULL|0|100|0|NULL"));
-    QCOMPARE(f.one(QStringLiteral("select concat_ws('|', WEEKDAY, ifnull(SDATE, 'NULL')) from public_food_cookbook_a")),
+    QCOMPARE(f.one(QStringLiteral(
+                 "select concat_ws('|', WEEKDAY, ifnull(SDATE, 'NULL')) from public_food_cookbook_a")),
              QStringLiteral("1|NULL"));
     QCOMPARE(f.one(QStringLiteral("select W from public_food_cookbook_b")), QStringLiteral("0.0000"));
-    QCOMPARE(f.one(QStringLiteral("select concat_ws('|', ifnull(ENGK, 'NULL'), SE) from public_food_cookbook_dris")),
+    QCOMPARE(f.one(QStringLiteral(
+                 "select concat_ws('|', ifnull(ENGK, 'NULL'), SE) from public_food_cookbook_dris")),
              QStringLiteral("NULL|7.5000"));
 }
 
@@ -436,8 +456,9 @@ void TstMenuFile::platform_templates() {
     Fixture& f = *m_f;
     QVERIFY(f.seed());
     const QString text = *menu_file_json(f.s, 3, nullptr);
-    const PlatformTemplate about{QStringLiteral("平台秋季"), QStringLiteral("三餐 秋季"), QStringLiteral("8元"),
-                                 QStringLiteral("秋季"),    QStringLiteral("1500"),    QStringLiteral("2013版"),
+    const PlatformTemplate about{QStringLiteral("平台秋季"), QStringLiteral("三餐 秋季"),
+                                 QStringLiteral("8元"),      QStringLiteral("秋季"),
+                                 QStringLiteral("1500"),     QStringLiteral("2013版"),
                                  QStringLiteral("3-6岁")};
     QVERIFY(store_platform_template(f.s, 12, text, about).ok);
     PlatformTemplate unnamed = about;
@@ -487,9 +508,10 @@ void TstMenuFile::export_refusals_keep_the_old_file() {
     QVERIFY2(r.message.startsWith(QStringLiteral("无法创建文件")), qPrintable(r.message));
 
     // 10000 placements fit; one more would cut the menu short.
-    const QString digits = QStringLiteral("(select 0 i union all select 1 union all select 2 union all select 3 "
-                                          "union all select 4 union all select 5 union all select 6 union all "
-                                          "select 7 union all select 8 union all select 9)");
+    const QString digits =
+        QStringLiteral("(select 0 i union all select 1 union all select 2 union all select 3 "
+                       "union all select 4 union all select 5 union all select 6 union all "
+                       "select 7 union all select 8 union all select 9)");
     QVERIFY(f.s.run(QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY) select 3, "
                                    "100 + a.i + 10 * b.i + 100 * c.i + 1000 * d.i, '午点', '点心', 3 from "
                                    "%1 a, %1 b, %1 c, %1 d")
@@ -526,11 +548,12 @@ void TstMenuFile::tag_filter() {
     // Template 6 has no summary and is never listed.
     QVERIFY(f.seed());
     QVERIFY(test::exec_all(
-        f.s, {QStringLiteral("insert into public_food_cookbook_main (sid, name, remarks) values (1, 'a', "
-                             "'三餐 秋季 幼儿园'), (2, 'b', '三餐,春季'), (3, 'c', '两餐 秋季'), (4, 'd', "
-                             "'abc 100%纯'), (5, 'e', 'ABC_x'), (6, 'f', '三餐 秋季')"),
-              QStringLiteral("insert into public_food_cookbook_dris (sid, ENGK) values (1, 1), (2, 2), (3, 3), "
-                             "(4, 4), (5, 5)")}));
+        f.s,
+        {QStringLiteral("insert into public_food_cookbook_main (sid, name, remarks) values (1, 'a', "
+                        "'三餐 秋季 幼儿园'), (2, 'b', '三餐,春季'), (3, 'c', '两餐 秋季'), (4, 'd', "
+                        "'abc 100%纯'), (5, 'e', 'ABC_x'), (6, 'f', '三餐 秋季')"),
+         QStringLiteral("insert into public_food_cookbook_dris (sid, ENGK) values (1, 1), (2, 2), (3, 3), "
+                        "(4, 4), (5, 5)")}));
     const ListQuery q = template_list_query(filter);
     QSqlQuery rows = f.s.query(q.statement, q.binds);
     QVERIFY2(f.s.ok(), qPrintable(f.s.error()));
@@ -545,8 +568,8 @@ void TstMenuFile::command_line() {
     QVERIFY(f.seed());
     const QString home = f.dm.home;
     const QString file = f.path(QStringLiteral("ctl.cu"));
-    test::CtlRun r = test::run_ctl(home, {QStringLiteral("menu"), QStringLiteral("export"), QStringLiteral("3"),
-                                          f.path(QStringLiteral("ctl"))});
+    test::CtlRun r = test::run_ctl(home, {QStringLiteral("menu"), QStringLiteral("export"),
+                                          QStringLiteral("3"), f.path(QStringLiteral("ctl"))});
     QCOMPARE(r.exit_code, 0);
     QCOMPARE(r.out, file + QLatin1Char('\n'));
     r = test::run_ctl(home, {QStringLiteral("menu"), QStringLiteral("export"), QStringLiteral("3"), file});
@@ -561,13 +584,16 @@ void TstMenuFile::command_line() {
 
     r = test::run_ctl(home, {QStringLiteral("template"), QStringLiteral("import"), file});
     QCOMPARE(r.out, QStringLiteral("template: 500000\n"));
-    r = test::run_ctl(home, {QStringLiteral("template"), QStringLiteral("import"), f.path(QStringLiteral("none"))});
+    r = test::run_ctl(home,
+                      {QStringLiteral("template"), QStringLiteral("import"), f.path(QStringLiteral("none"))});
     QCOMPARE(r.exit_code, 1);
     QCOMPARE(r.err.trimmed(), QStringLiteral("文件不存在"));
-    QVERIFY(f.s.run(QStringLiteral("insert into public_food_cookbook_main (sid, name, remarks) values (7, '七', "
-                                   "'秋季')")));
+    QVERIFY(
+        f.s.run(QStringLiteral("insert into public_food_cookbook_main (sid, name, remarks) values (7, '七', "
+                               "'秋季')")));
     QVERIFY(f.s.run(QStringLiteral("insert into public_food_cookbook_dris (sid) values (7)")));
-    QVERIFY(f.s.run(QStringLiteral("update public_food_cookbook_main set remarks='三餐 秋季' where sid=500000")));
+    QVERIFY(
+        f.s.run(QStringLiteral("update public_food_cookbook_main set remarks='三餐 秋季' where sid=500000")));
     r = test::run_ctl(home, {QStringLiteral("template"), QStringLiteral("list")});
     QCOMPARE(r.out, QStringLiteral("7\t七\t秋季\t\n500000\t秋季第一周\t三餐 秋季\t1234.5\n"));
     r = test::run_ctl(home, {QStringLiteral("template"), QStringLiteral("list"), QStringLiteral("--tags"),

@@ -3,10 +3,10 @@
 #include "command_handlers.h"
 #include "dm.h"
 #include "mainform.h"
-#include "press.h"
 #include "menu_file.h"
 #include "menu_file_dialog.h"
 #include "menu_list_window.h"
+#include "press.h"
 #include "record_grid.h"
 #include "scripted_prompt.h"
 #include "template_list_window.h"
@@ -38,20 +38,24 @@ struct Fixture : SessionFixture {
     bool open() {
         return open_session() && dir.isValid() &&
                test::exec_all(
-                   s, {QStringLiteral("insert into public_food_cookbook_main (sid, name, sdate, remarks, engk, "
-                                      "engstand) values (1, '秋季一', '2024-03-04', '三餐 秋季', 1500, 90), (2, "
-                                      "'春季', '2024-03-11', '两餐 春季', 1100, 100), (3, '无汇总', NULL, '三餐', "
-                                      "NULL, 100)"),
-                       QStringLiteral("insert into public_food_cookbook_dris (sid, ENGK) values (1, 1200.5), (2, "
-                                      "1100)"),
-                       QStringLiteral("insert into public_food_cookbook_b (sid, BH, FBH, W) values (2, 40, "
-                                      "'011111', 5)"),
-                       QStringLiteral("insert into food_cookbook_main (sid, name, sdate) values (5, '本周', "
-                                      "'2024-09-02')"),
-                       QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY) values (5, 1, "
-                                      "'午餐', '米饭', 1)"),
-                       QStringLiteral("insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (5, 1, '011111', "
-                                      "'稻米', 80)")});
+                   s,
+                   {QStringLiteral(
+                        "insert into public_food_cookbook_main (sid, name, sdate, remarks, engk, "
+                        "engstand) values (1, '秋季一', '2024-03-04', '三餐 秋季', 1500, 90), (2, "
+                        "'春季', '2024-03-11', '两餐 春季', 1100, 100), (3, '无汇总', NULL, '三餐', "
+                        "NULL, 100)"),
+                    QStringLiteral(
+                        "insert into public_food_cookbook_dris (sid, ENGK) values (1, 1200.5), (2, "
+                        "1100)"),
+                    QStringLiteral("insert into public_food_cookbook_b (sid, BH, FBH, W) values (2, 40, "
+                                   "'011111', 5)"),
+                    QStringLiteral("insert into food_cookbook_main (sid, name, sdate) values (5, '本周', "
+                                   "'2024-09-02')"),
+                    QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY) values (5, 1, "
+                                   "'午餐', '米饭', 1)"),
+                    QStringLiteral(
+                        "insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (5, 1, '011111', "
+                        "'稻米', 80)")});
     }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     QByteArray content(const QString& name) const {
@@ -109,10 +113,13 @@ void TstTemplateWindows::management_lists_filters_prints_and_deletes() {
     ScopedPrompt guard(&p);
     QStringList printed;
     MenuServices services;
-    services.print_report = [&](const QString& file, const QString& params) { printed << file + QLatin1Char(' ') + params; };
+    services.print_report = [&](const QString& file, const QString& params) {
+        printed << file + QLatin1Char(' ') + params;
+    };
     Tfood_paper_lists w(f.dm, services, Tfood_paper_lists::Mode::Manage);
     w.show();
-    QCOMPARE(f.one(QStringLiteral("select count(*) from public_food_cookbook_b")), QStringLiteral("0")); // purged
+    QCOMPARE(f.one(QStringLiteral("select count(*) from public_food_cookbook_b")),
+             QStringLiteral("0")); // purged
     QVERIFY(w.findChild<QPushButton*>(QStringLiteral("ok"))->isHidden());
     QCOMPARE(listed(w.grid()), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
     QCOMPARE(shown(w.grid(), QStringLiteral("能量(KCal)"), 0), QStringLiteral("1200.5"));
@@ -131,8 +138,10 @@ void TstTemplateWindows::management_lists_filters_prints_and_deletes() {
     p.expect_ok_cancel(QStringLiteral("真的确认删除吗  \n"), true);
     QVERIFY(test::press(&w, QStringLiteral("delete")));
     QCOMPARE(listed(w.grid()), QStringList{QStringLiteral("1")});
-    QCOMPARE(f.one(QStringLiteral("select count(*) from public_food_cookbook_main where sid=2")), QStringLiteral("0"));
-    QCOMPARE(f.one(QStringLiteral("select count(*) from public_food_cookbook_dris where sid=2")), QStringLiteral("0"));
+    QCOMPARE(f.one(QStringLiteral("select count(*) from public_food_cookbook_main where sid=2")),
+             QStringLiteral("0"));
+    QCOMPARE(f.one(QStringLiteral("select count(*) from public_food_cookbook_dris where sid=2")),
+             QStringLiteral("0"));
 
     type(w.tag_filter(), QStringLiteral("冬季"));
     QCOMPARE(w.grid()->row_count(), 0);
@@ -206,7 +215,9 @@ void TstTemplateWindows::menu_list_export_button() {
     ScriptedPrompt p;
     ScopedPrompt guard(&p);
     MenuServices services;
-    services.export_menu_file = [&f](QWidget* parent, int sid) { export_menu_file_dialog(f.dm, parent, sid); };
+    services.export_menu_file = [&f](QWidget* parent, int sid) {
+        export_menu_file_dialog(f.dm, parent, sid);
+    };
     Tfood_paper_list list(f.dm, services, Tfood_paper_list::Mode::View);
     list.from_field()->setDate(QDate(2024, 1, 1));
     list.to_field()->setDate(QDate(2024, 12, 31));
@@ -222,7 +233,8 @@ void TstTemplateWindows::menu_list_export_button() {
     p.expect_save_file(f.path(QStringLiteral("week"))).expect_message(QStringLiteral("导出成功: ") + file);
     QVERIFY(test::press(&list, QStringLiteral("export")));
     const QByteArray first = f.content(QStringLiteral("week.cu"));
-    QVERIFY(read_menu_file(file, menu_file_password(f.dm)).text.contains(QStringLiteral("\"CNAME\":\"米饭\"")));
+    QVERIFY(
+        read_menu_file(file, menu_file_password(f.dm)).text.contains(QStringLiteral("\"CNAME\":\"米饭\"")));
     p.expect_save_file(file).expect_ok_cancel(QStringLiteral("文件名已存在，是否覆盖   "), false);
     QVERIFY(test::press(&list, QStringLiteral("export")));
     QCOMPARE(f.content(QStringLiteral("week.cu")), first);

@@ -43,12 +43,14 @@ void shoot_templates(TDM1& dm, int sid, const QString& dir) {
     QTemporaryDir files;
     const QString file = QDir(files.path()).filePath(QStringLiteral("秋季第一周"));
     const MenuFileResult written = export_menu_file(sql, sid, file, menu_file_password(dm));
-    const ImportResult imported = written.ok ? import_menu_file(sql, file, menu_file_password(dm)) : ImportResult{};
+    const ImportResult imported =
+        written.ok ? import_menu_file(sql, file, menu_file_password(dm)) : ImportResult{};
     if (imported.sid <= 0)
         qWarning("template: %s %s", qPrintable(written.message), qPrintable(imported.message));
     else
-        sample_run(sql, QStringLiteral("update public_food_cookbook_main set remarks='三餐两点 秋季 本园', "
-                                       "cat='秋季', age='3-6岁', price='12元' where sid=:A"),
+        sample_run(sql,
+                   QStringLiteral("update public_food_cookbook_main set remarks='三餐两点 秋季 本园', "
+                                  "cat='秋季', age='3-6岁', price='12元' where sid=:A"),
                    {{QStringLiteral("A"), imported.sid}});
 
     // Eleven more as the platform would send them.
@@ -73,16 +75,19 @@ void shoot_templates(TDM1& dm, int sid, const QString& dir) {
         {"控糖均衡食谱", "三餐一点 控糖", "全年", "3-6岁", "10元"},
     };
     // The platform states each template's energy; here it is the menu's own.
-    const QString energy =
-        sql.value(QStringLiteral("select ENGK from food_cookbook_dris where sid=:A"), {{QStringLiteral("A"), sid}})
-            .toString();
+    const QString energy = sql.value(QStringLiteral("select ENGK from food_cookbook_dris where sid=:A"),
+                                     {{QStringLiteral("A"), sid}})
+                               .toString();
     int n = 100101;
     for (const auto& p : platform) {
         if (!json)
             break;
-        const PlatformTemplate about{QString::fromUtf8(p.name),  QString::fromUtf8(p.tags),
-                                     QString::fromUtf8(p.price), QString::fromUtf8(p.cat),
-                                     energy,                        QStringLiteral("2023版"),
+        const PlatformTemplate about{QString::fromUtf8(p.name),
+                                     QString::fromUtf8(p.tags),
+                                     QString::fromUtf8(p.price),
+                                     QString::fromUtf8(p.cat),
+                                     energy,
+                                     QStringLiteral("2023版"),
                                      QString::fromUtf8(p.age)};
         const StoreResult r = store_platform_template(sql, n++, *json, about);
         if (!r.ok)
@@ -118,10 +123,11 @@ void shoot_templates(TDM1& dm, int sid, const QString& dir) {
     }
     if (imported.sid > 0) {
         QString error;
-        if (!exportreport(report_template_path(QStringLiteral("食谱模板.fw6")),
-                          make_report_params({{QStringLiteral("food_paper_id"), QString::number(imported.sid)},
-                                              {QStringLiteral("sdate"), QStringLiteral("2024-09-02")}}),
-                          0, QDir(dir).filePath(QStringLiteral("template_report.pdf")), &error))
+        if (!exportreport(
+                report_template_path(QStringLiteral("食谱模板.fw6")),
+                make_report_params({{QStringLiteral("food_paper_id"), QString::number(imported.sid)},
+                                    {QStringLiteral("sdate"), QStringLiteral("2024-09-02")}}),
+                0, QDir(dir).filePath(QStringLiteral("template_report.pdf")), &error))
             qWarning("template report: %s", qPrintable(error));
     }
 }

@@ -68,8 +68,9 @@ int list_templates(Ctl& c, const QStringList& a) {
         const QSqlRecord r = rows.record();
         // The summary's energy: the column after the header's own (a.*, b.ENGK, b.kj).
         const QVariant engk = r.value(r.count() - 2);
-        c.out() << r.value(QStringLiteral("sid")).toString() << '\t' << r.value(QStringLiteral("name")).toString()
-                << '\t' << r.value(QStringLiteral("remarks")).toString() << '\t'
+        c.out() << r.value(QStringLiteral("sid")).toString() << '\t'
+                << r.value(QStringLiteral("name")).toString() << '\t'
+                << r.value(QStringLiteral("remarks")).toString() << '\t'
                 << (engk.isNull() ? QString() : shortest_decimal(engk.toString())) << Qt::endl;
     }
     return 0;
