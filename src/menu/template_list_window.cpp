@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 
 namespace yb {
@@ -93,8 +94,11 @@ void Tfood_paper_lists::list() {
 }
 
 void Tfood_paper_lists::select_sid(int sid) {
-    for (int r = 0; r < m_grid->row_count(); ++r)
-        if (m_grid->value(QStringLiteral("sid"), r).toInt() == sid) {
+    // The cells themselves: a whole record per row would cost more than the keystroke's query.
+    const QSqlQueryModel* m = m_grid->query_model();
+    const int column = m->record().indexOf(QStringLiteral("sid"));
+    for (int r = 0; column >= 0 && r < m->rowCount(); ++r)
+        if (m->index(r, column).data(Qt::EditRole).toInt() == sid) {
             m_grid->select_row(r);
             return;
         }

@@ -284,10 +284,11 @@ bool purge_orphan_template_dishes(Sql& sql, int sid) {
 }
 
 bool purge_orphan_template_dishes_if_any(Sql& sql) {
-    QSqlQuery q = sql.query(QStringLiteral("select b.sid from public_food_cookbook_b b"
-                                           " WHERE NOT EXISTS ( "
-                                           " select 1 from  public_food_cookbook_a  a where a.bh=b.bh  and "
-                                           " a.sid=b.sid ) limit 1"));
+    // Each placement's ingredient rows once (a loose scan of the key), looked up among the
+    // placements: half the work of testing every ingredient row.
+    QSqlQuery q = sql.query(QStringLiteral(
+        "select b.sid from (select sid, BH from public_food_cookbook_b group by sid, BH) b"
+        " left join public_food_cookbook_a a on a.sid=b.sid and a.BH=b.BH where a.sid is null limit 1"));
     if (!sql.ok())
         return false;
     return !q.next() || purge_orphan_template_dishes(sql);

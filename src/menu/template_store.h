@@ -50,7 +50,7 @@ struct PlatformTemplate {
 
 /// The purge the template list runs when it opens: first a look for orphan ingredient rows that
 /// takes no locks, then purge_orphan_template_dishes only when there are any (rarely: storing and
-/// deleting a template leave none), which halves the cost with many stored templates.
+/// deleting a template leave none): a third of the cost with many stored templates.
 [[nodiscard]] bool purge_orphan_template_dishes_if_any(Sql& sql);
 
 /// What importing a menu file did.
