@@ -92,7 +92,6 @@ Tmainform::Tmainform(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* 
     setWindowTitle(QStringLiteral(YB_PROGRAM_NAME));
     run_login = [] { return false; };
     exit_program = [](int code) { QCoreApplication::exit(code); };
-    menu_task = [](int) {};
     sync_task = [this](int) { synchronisation_finished(); };
     notice_task = [] {};
     log_out = [] {};
@@ -289,7 +288,8 @@ void Tmainform::refresh_status() {
 }
 
 void Tmainform::start_menu_task(int tag) {
-    menu_task(tag);
+    if (menu_task)
+        menu_task(tag);
 }
 
 void Tmainform::start_synchronisation(int tag) {

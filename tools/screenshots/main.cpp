@@ -33,6 +33,7 @@
 #include "settings_window.h"
 #include "shipped_files.h"
 #include "standard_shots.h"
+#include "shots_templates.h"
 #include "startup.h"
 #include "users.h"
 
@@ -279,5 +280,6 @@ int main(int argc, char** argv) {
                  make_report_params({{QStringLiteral("food_paper_id"), QString::number(sid)},
                                      {QStringLiteral("sdate"), QStringLiteral("2024-09-02")}}),
                  0, QDir(out).filePath(QStringLiteral("menu_report.pdf")), &error);
+    shoot_templates(dm, sid, out);
     return 0;
 }
