@@ -10,6 +10,7 @@
 #include "dish_library_window.h"
 #include "dm.h"
 #include "dris_list_window.h"
+#include "event_shots.h"
 #include "food_browser.h"
 #include "food_choose_form.h"
 #include "foodbase_window.h"
@@ -266,6 +267,7 @@ int main(int argc, char** argv) {
         save(&planner, out, QStringLiteral("planner_analysis"));
     }
     shoot_food(dm, out);
+    shoot_events(dm, out);
     configure_report_engine(dm.connection_settings(), dm.program_folder);
     QString error;
     exportreport(report_template_path(QStringLiteral("食谱制作.fw6")),
