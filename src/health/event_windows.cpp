@@ -1,5 +1,6 @@
 #include "event_windows.h"
 
+#include "buttons.h"
 #include "clock.h"
 #include "date_edit.h"
 #include "dm.h"
@@ -168,19 +169,11 @@ EventForm::EventForm(TDM1& dm, const std::optional<HealthEvent>& event, QWidget*
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(5, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    ok->setMinimumWidth(90);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setMinimumWidth(90);
-    connect(ok, &QPushButton::clicked, this, &EventForm::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton* ok =
+        make_button(this, this, QStringLiteral("确定"), QStringLiteral("ok"), &EventForm::confirm);
+    QPushButton* cancel =
+        make_button(this, this, QStringLiteral("取消"), QStringLiteral("cancel"), &QDialog::reject);
+    QHBoxLayout* buttons = button_row({ok, cancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
@@ -249,10 +242,7 @@ Tfood_event_List_frm::Tfood_event_List_frm(TDM1& dm, std::shared_ptr<ServiceClie
 
     auto* buttons = new QHBoxLayout;
     auto add_button = [&](const QString& text, const char* name, void (Tfood_event_List_frm::*slot)()) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumWidth(96);
-        connect(b, &QPushButton::clicked, this, slot);
+        QPushButton* b = make_button(this, this, text, QLatin1String(name), slot);
         buttons->addWidget(b);
         m_buttons << b;
     };
@@ -267,10 +257,8 @@ Tfood_event_List_frm::Tfood_event_List_frm(TDM1& dm, std::shared_ptr<ServiceClie
     m_progress->hide();
     buttons->addWidget(m_progress);
     buttons->addSpacing(12);
-    auto* close = new QPushButton(QStringLiteral("关闭&C"), this);
-    close->setObjectName(QStringLiteral("close"));
-    close->setMinimumWidth(96);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    QPushButton* close = make_button(this, this, QStringLiteral("关闭&C"), QStringLiteral("close"),
+                                     &Tfood_event_List_frm::reject);
     buttons->addWidget(close);
     m_buttons << close;
 

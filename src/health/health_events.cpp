@@ -18,7 +18,7 @@ QDate date_value(const QVariant& v) {
         return {};
     if (v.metaType().id() == QMetaType::QDate)
         return v.toDate();
-    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return parse_date(v.toString().left(10));
 }
 
 // A date column as it is bound: NULL for no date.

@@ -19,7 +19,7 @@ int event_report(Ctl& c, const QStringList& args) {
         return c.usage(QLatin1String(k_report_usage));
     std::optional<FixedClock> fixed;
     if (args.size() == 3) {
-        const QDate today = QDate::fromString(args[2], QStringLiteral("yyyy-MM-dd"));
+        const QDate today = parse_date(args[2]);
         if (args[1] != QLatin1String("--today") || !today.isValid())
             return c.usage(QLatin1String(k_report_usage));
         // The report's date and the date written back are both this day.
