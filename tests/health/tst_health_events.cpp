@@ -7,6 +7,7 @@
 #include "dm.h"
 #include "event_windows.h"
 #include "ini_file.h"
+#include "press.h"
 #include "record_grid.h"
 #include "scripted_prompt.h"
 #include "service_client.h"
@@ -75,10 +76,9 @@ struct Fixture : SessionFixture {
     }
 };
 
+// Presses a button as a user does; fails the test where a user could not.
 void click(QWidget* w, const char* name) {
-    auto* b = w->findChild<QPushButton*>(QLatin1String(name));
-    QVERIFY2(b, name);
-    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY2(test::press(w, QLatin1String(name)), name);
 }
 
 QPushButton* button(QWidget* w, const char* name) {
