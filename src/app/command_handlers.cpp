@@ -1,5 +1,7 @@
 #include "command_handlers.h"
 
+#include "children_window.h"
+#include "class_list_window.h"
 #include "dm.h"
 #include "dris_list_window.h"
 #include "event_windows.h"
@@ -7,6 +9,7 @@
 #include "food_windows.h"
 #include "headcount.h"
 #include "headcount_windows.h"
+#include "leavers_window.h"
 #include "login_dialog.h"
 #include "mainform.h"
 #include "menu_list_window.h"
@@ -58,6 +61,12 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
                   [&w, &dm] { open_headcount_list(dm, HeadcountList::Mode::Manage, &w); });
     w.set_handler(QStringLiteral("view_shcool_boys"),
                   [&w, &dm] { open_headcount_list(dm, HeadcountList::Mode::View, &w); });
+    w.set_handler(QStringLiteral("school_child"),
+                  [&w, &dm] { open_child_registry(dm, ChildRegistry::Mode::manage, &w); });
+    w.set_handler(QStringLiteral("view_school_class"),
+                  [&w, &dm] { open_child_registry(dm, ChildRegistry::Mode::class_view, &w); });
+    w.set_handler(QStringLiteral("leave_child"), [&w, &dm] { open_leavers(dm, &w); });
+    w.set_handler(QStringLiteral("class_periord"), [&w, &dm] { open_class_list(dm, &w); });
     w.set_handler(QStringLiteral("view_dris"), [&w, &dm] {
         AnalysisServices services;
         services.show_headcount = [&dm](QWidget* parent, const QString& date) {

@@ -2,6 +2,7 @@
 
 #include "classify.h"
 #include "delivered_rows.h"
+#include "growth_reference_data.h"
 #include "reference_files.h"
 #include "schema.h"
 #include "spell_code.h"
@@ -31,10 +32,6 @@ const char* const k_tables[] = {
     "code_girl_header",
 };
 
-// Placeholders per statement: well below the protocol's 65,535, large enough that the food
-// table goes in a handful of statements.
-constexpr qsizetype k_values_per_statement = 20000;
-
 bool fail(const QString& text, QString* error) {
     if (error)
         *error = text;
@@ -57,31 +54,6 @@ bool reference_rows(const QString& table, ReferenceFile* file, QString* error) {
         file->columns << QStringLiteral("SPELL");
         for (QList<QVariant>& row : file->rows)
             row << make_spell_code(row[name].toString());
-    }
-    return true;
-}
-
-// REPLACE INTO `table` the rows of `file`, many rows per statement, every value bound.
-bool replace_rows(QSqlDatabase& db, const QString& table, const ReferenceFile& file, QString* error) {
-    QStringList quoted;
-    for (const QString& c : file.columns)
-        quoted << QLatin1Char('`') + c + QLatin1Char('`');
-    const QString head =
-        QStringLiteral("REPLACE INTO `%1` (%2) VALUES ").arg(table, quoted.join(QLatin1Char(',')));
-    const QString tuple = QLatin1Char('(') +
-                          QStringList(file.columns.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
-    const qsizetype per_statement = qMax<qsizetype>(1, k_values_per_statement / file.columns.size());
-
-    QSqlQuery q(db);
-    for (qsizetype first = 0; first < file.rows.size(); first += per_statement) {
-        const qsizetype count = qMin(per_statement, file.rows.size() - first);
-        if (!q.prepare(head + QStringList(count, tuple).join(u',')))
-            return fail(table + QStringLiteral(": ") + query_error(q), error);
-        for (qsizetype r = first; r < first + count; ++r)
-            for (const QVariant& v : file.rows[r])
-                q.addBindValue(v);
-        if (!q.exec())
-            return fail(table + QStringLiteral(": ") + query_error(q), error);
     }
     return true;
 }
@@ -135,8 +107,10 @@ bool load_reference_data(QSqlDatabase db, QString* error) {
         return fail(db.lastError().text(), error);
     bool ok = true;
     for (const auto& [table, file] : files)
-        if (!(ok = replace_rows(db, table, file, error)))
+        if (!(ok = replace_reference_rows(db, table, file, error)))
             break;
+    if (ok)
+        ok = load_growth_references(db, error);
     if (ok)
         ok = write_delivered_rows(db, error);
     // The foods just written are unclassified (xiancat 0); so are rows of earlier loads that a
@@ -158,7 +132,8 @@ bool prepare_database(QSqlDatabase db, QString* error, bool* created) {
         return false;
     if (created)
         *created = fresh;
-    return !fresh || load_reference_data(db, error);
+    // A database made before the growth references were shipped gets them now.
+    return fresh ? load_reference_data(db, error) : ensure_growth_references(db, error);
 }
 
 } // namespace yb

@@ -3,6 +3,7 @@
 #include "class_windows.h"
 #include "dm.h"
 #include "settings_pages.h"
+#include "term_page.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,7 +21,7 @@ TForm11::TForm11(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* pare
     m_basic = new BasicInfoPage(dm, std::move(service), m_tabs);
     m_meals = new MealPatternPage(dm, m_tabs);
     m_classes = new ClassSetupPage(dm, m_tabs);
-    m_term = new TermPage(m_tabs);
+    m_term = new TermPage(dm, m_tabs);
     m_account = new AccountPage(dm, m_tabs);
     m_tabs->addTab(m_basic, QStringLiteral("基本情况"));
     m_tabs->addTab(m_meals, QStringLiteral("就餐设定"));
@@ -47,6 +48,7 @@ void TForm11::load() {
     m_basic->load(s);
     m_meals->load(s);
     m_classes->reload();
+    m_term->load();
     m_account->load();
 }
 

@@ -2,6 +2,7 @@
 //   yb_screenshots OUTPUT_DIR
 // Run it under a virtual display (scripts/screenshots does). It makes a throw-away home folder
 // with its own private database, logs in as the delivered user and grabs each window.
+#include "children_shots.h"
 #include "class_windows.h"
 #include "command_bar.h"
 #include "command_handlers.h"
@@ -13,6 +14,7 @@
 #include "event_shots.h"
 #include "food_browser.h"
 #include "food_choose_form.h"
+#include "growth_shots.h"
 #include "foodbase_window.h"
 #include "headcount_windows.h"
 #include "keyword_chooser.h"
@@ -237,6 +239,7 @@ int main(int argc, char** argv) {
     window.hide();
 
     shoot_school(dm, out);
+    shoot_children(dm, out);
 
     // Menus: the list, the new-menu dialog, the planner with a full week and its analysis, the report.
     const QDate monday(2024, 9, 2);
@@ -268,6 +271,7 @@ int main(int argc, char** argv) {
         save(&planner, out, QStringLiteral("planner_analysis"));
     }
     shoot_food(dm, out);
+    shoot_growth(dm, out);
     shoot_events(dm, out);
     configure_report_engine(dm.connection_settings(), dm.program_folder);
     QString error;
