@@ -4,6 +4,7 @@
 #include "class_list_window.h"
 #include "dm.h"
 #include "dris_list_window.h"
+#include "event_windows.h"
 #include "food_pickers.h"
 #include "food_windows.h"
 #include "headcount.h"
@@ -98,6 +99,7 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
                   [&w, &dm] { open_priced_foods(dm, &w, [&w] { w.start_synchronisation(0); }); });
     w.set_handler(QStringLiteral("food_detials"), [&w, &dm] { open_dish_library(dm, &w); });
     w.set_handler(QStringLiteral("view_food_detials"), [&w, &dm] { open_dish_list(dm, &w); });
+    w.set_handler(QStringLiteral("exam_event"), [&w, &dm] { open_event_register(dm, w.service(), &w); });
 }
 
 } // namespace yb
