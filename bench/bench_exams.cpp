@@ -17,6 +17,7 @@
 #include "report_engine.h"
 #include "report_params.h"
 #include "shipped_files.h"
+#include "who_reference.h"
 
 #include <QApplication>
 #include <QDir>
@@ -175,6 +176,25 @@ int main(int argc, char** argv) {
         out << "child list with 20 examinations stored (" << rows << " rows shown): median " << ms(twenty)
             << Qt::endl;
         out << "ratio: " << QString::number(twenty / one, 'f', 2) << " (target <= 1.5)" << Qt::endl;
+        {
+            // Where the opening goes: reading the rows, and their z-scores.
+            std::vector<double> reads, scores;
+            for (int r = 0; r < runs; ++r) {
+                QList<QSqlRecord> rows;
+                reads.push_back(timed([&] { rows = fetch_exam_rows(sql, 20); }));
+                scores.push_back(timed([&] {
+                    const std::shared_ptr<const WhoReference> who = who_reference(sql);
+                    for (const QSqlRecord& rec : std::as_const(rows))
+                        (void)who_zscores(*who, rec.value(QStringLiteral("ch_sex")).toString(),
+                                          rec.value(QStringLiteral("ch_birth")).toDate(),
+                                          rec.value(QStringLiteral("sdate")).toDate(),
+                                          rec.value(QStringLiteral("H")).toString(),
+                                          rec.value(QStringLiteral("W")).toString());
+                }));
+            }
+            out << "  of which reading the 600 rows: median " << ms(median(reads)) << ", their z-scores: median "
+                << ms(median(scores)) << Qt::endl;
+        }
 
         // 2 and 3: the exports and the import.
         const QString routine = QDir(home.path()).filePath(QStringLiteral("routine.xlsx"));

@@ -138,6 +138,7 @@ Tchild_phexam_list::Tchild_phexam_list(TDM1& dm, int exam, QWidget* parent)
     m_text->setObjectName(QStringLiteral("search_text"));
     m_text->setClearButtonEnabled(true);
     m_text->setPlaceholderText(QStringLiteral("输入查询内容后回车"));
+    m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(m_text->placeholderText()) + 48);
     connect(m_text, &QLineEdit::returnPressed, this, &Tchild_phexam_list::search);
 
     auto* top = new QHBoxLayout;

@@ -54,8 +54,18 @@ QList<QSqlRecord> fetch_exam_rows(Sql& sql, int exam) {
     const ListQuery lq = exam_rows_query(exam);
     QList<QSqlRecord> out;
     QSqlQuery q = sql.query(lq.statement, lq.binds);
-    while (sql.ok() && q.next())
-        out << q.record();
+    if (!sql.ok())
+        return out;
+    // The columns' description once; each row a copy of it with its values (asking the driver for
+    // the record of every row describes all 60 columns anew each time).
+    const QSqlRecord shape = q.record();
+    const int n = shape.count();
+    while (q.next()) {
+        QSqlRecord r = shape;
+        for (int i = 0; i < n; ++i)
+            r.setValue(i, q.value(i));
+        out << r;
+    }
     return out;
 }
 

@@ -90,8 +90,9 @@ void measure(ExamEntry& e, int months, int i) {
 void shoot_exams(TDM1& dm, const QString& dir) {
     Sql sql = dm.sql();
     make_children(sql);
-    const QDate today = clock().today();
-    const int year = today.year();
+    // The school year of the sample children (born 2019 to 2021 in 大, 中 and 小一班), so that
+    // their ages fit the growth tables.
+    const int year = 2024;
     const ExamCreated spring = create_exam(dm, QDate(year, 3, 12), QStringLiteral("%1年春季体检").arg(year),
                                            QStringLiteral("身高体重、视力、血红蛋白"));
     const ExamCreated autumn =
@@ -152,10 +153,11 @@ void shoot_exams(TDM1& dm, const QString& dir) {
         e.ch_name = QStringLiteral("孙小雨");
         e.ch_sex = QStringLiteral("女");
         e.ch_clsname = QStringLiteral("小一班");
-        e.ch_birth = QDate(year - 3, 2, 20);
+        e.ch_birth = QDate(year - 3, 11, 20);
         Tchild_phexam_form w(dm, e);
         w.findChild<QLineEdit*>(QStringLiteral("H"))->setText(QStringLiteral("86.5"));
         w.findChild<QLineEdit*>(QStringLiteral("W"))->setText(QStringLiteral("10.4"));
+        w.findChild<QLineEdit*>(QStringLiteral("T"))->setText(QStringLiteral("47.6"));
         w.findChild<QLineEdit*>(QStringLiteral("a_hem"))->setText(QStringLiteral("96"));
         w.show();
         w.rate();
