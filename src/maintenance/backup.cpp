@@ -105,9 +105,16 @@ bool make_upload_archive(const QString& zip_path, const QString& db_path, QStrin
 
 BackupResult backup_database(const BackupJob& job, const BackupProgress& progress) {
     BackupResult r;
-    if (!write_files(job, progress, &r))
+    const auto log = [&](const QString& text) {
+        if (job.log)
+            job.log(text);
+    };
+    if (!write_files(job, progress, &r)) {
+        log(r.error);
         return r;
+    }
     r.ok = true;
+    log(QStringLiteral("数据已经备份: ") + r.full_path);
 
     // Network work is skipped offline (and without a service address).
     if (!job.service || !job.service->online())
@@ -127,6 +134,8 @@ BackupResult backup_database(const BackupJob& job, const BackupProgress& progres
         r.upload_message = reply.message;
     }
     QFile::remove(zip);
+    if (r.upload == UploadOutcome::failed)
+        log(QStringLiteral("备份上传失败: ") + r.upload_message);
     return r;
 }
 

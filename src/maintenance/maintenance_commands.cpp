@@ -3,6 +3,7 @@
 #include "backup.h"
 #include "backup_files.h"
 #include "dm.h"
+#include "log.h"
 #include "prompt.h"
 #include "restore.h"
 #include "service_client.h"
@@ -51,7 +52,7 @@ void TMaintenanceProgress::show_text(const QString& text) {
         m_bar->setRange(0, 100);
         m_bar->setValue(m.captured(1).toInt());
         m_bar->setTextVisible(true);
-        m_text->setText(QStringLiteral("正在恢复数据 ") + text);
+        m_text->setText(QStringLiteral("已完成 ") + text);
         return;
     }
     m_text->setText(text);
@@ -115,6 +116,7 @@ MaintenanceRun* db_backup(TDM1& dm, const MaintenanceServices& services, QWidget
     job.folder = backup_folder(dm.program_folder);
     job.local_mac = dm.machine.local_mac;
     job.db = dm.connection_settings();
+    job.log = [path = dm.log_path](const QString& text) { append_log(path, text); };
     if (services.service && services.service->online()) {
         job.service = services.service;
         job.identity = ServiceIdentity::from(dm);
@@ -169,6 +171,7 @@ MaintenanceRun* db_restore(TDM1& dm, const MaintenanceServices& services, QWidge
     job.folder = folder;
     job.local_mac = dm.machine.local_mac;
     job.db = dm.connection_settings();
+    job.log = [path = dm.log_path](const QString& text) { append_log(path, text); };
     auto result = std::make_shared<RestoreResult>();
     auto* run =
         new MaintenanceRun(services, QStringLiteral("数据恢复"), QStringLiteral("正在恢复数据"), parent);

@@ -184,11 +184,17 @@ RestoreResult restore_database(const RestoreJob& job, const RestoreProgress& pro
         if (progress)
             progress(text);
     };
+    auto log = [&](const QString& text) {
+        if (job.log)
+            job.log(text);
+    };
+    r.unchanged = true;
 
     say(QStringLiteral("正在检查备份文件."));
     const QString problem = check_backup_file(job.file);
     if (!problem.isEmpty()) {
         r.messages << problem;
+        log(QStringLiteral("数据没有恢复: ") + job.file + QStringLiteral(": ") + problem);
         return r;
     }
 
@@ -206,6 +212,7 @@ RestoreResult restore_database(const RestoreJob& job, const RestoreProgress& pro
     safety.folder = job.folder;
     safety.local_mac = job.local_mac;
     safety.db = job.db;
+    safety.log = job.log;
     const BackupResult backup = backup_database(safety, [&](const QString& text) { say(text); });
     if (!backup.ok) {
         r.messages << backup.error + QStringLiteral("\n没有恢复数据,数据库没有改变.");
@@ -219,6 +226,7 @@ RestoreResult restore_database(const RestoreJob& job, const RestoreProgress& pro
         job.db, job.file, [&](int p) { say(QString::number(p) + QLatin1Char('%')); }, &error);
     if (!restored) {
         r.messages << QStringLiteral("数据恢复失败: ") + error;
+        log(QStringLiteral("数据恢复失败: ") + job.file + QStringLiteral(": ") + error);
         say(QStringLiteral("正在还原恢复前的数据."));
         QString back_error;
         bool back = restore_file(job.db, backup.full_path, {}, &back_error);
@@ -226,6 +234,9 @@ RestoreResult restore_database(const RestoreJob& job, const RestoreProgress& pro
             RawConnection c(job.db);
             back = c.ok() && drop_added(c, before, &back_error);
         }
+        r.unchanged = back;
+        log(back ? QStringLiteral("恢复前的数据已经还原: ") + backup.full_path
+                 : QStringLiteral("恢复前的数据没有能够还原: ") + back_error);
         r.messages << (back ? QStringLiteral("数据库已经还原为恢复前的状态,没有任何改变.")
                             : QStringLiteral("恢复前的数据没有能够自动还原: ") + back_error +
                                   QStringLiteral("\n请用备份文件 ") + backup.full_path +
@@ -249,7 +260,9 @@ RestoreResult restore_database(const RestoreJob& job, const RestoreProgress& pro
         }
     }
     say(QStringLiteral("已经恢复."));
+    log(QStringLiteral("数据已经恢复: ") + job.file);
     r.ok = true;
+    r.unchanged = false;
     return r;
 }
 

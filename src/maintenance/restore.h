@@ -36,6 +36,8 @@ struct RestoreJob {
     QString local_mac;       ///< for that backup's header
     DbSettings db;           ///< the session's settings: the restore runs on a connection of its own
     bool count_rows = false; ///< count the rows of every base table afterwards
+    /// The program's log (safe from any thread): the restore, its failure and the way back.
+    std::function<void(const QString&)> log;
 };
 
 struct RestoreResult {
@@ -43,6 +45,8 @@ struct RestoreResult {
     /// What the user is told when nothing was restored, in order: the refusal, or the
     /// failing statement followed by whether the database is as it was.
     QStringList messages;
+    /// Nothing was restored and the database is as it was before (refused, or put back).
+    bool unchanged = false;
     QString safety_backup;     ///< the ".db" file of the backup made before the restore
     QList<DumpedTable> tables; ///< every base table with its rows (count_rows)
 };

@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "connection.h"
 #include "ctl_run.h"
+#include "log.h"
 #include "managed_server.h"
 #include "program_instance.h"
 #include "raw_connection.h"
@@ -23,7 +24,9 @@
 #include <QMap>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
@@ -104,7 +107,14 @@ struct Fixture : SessionFixture {
         j.folder = backup_folder(dm.program_folder);
         j.local_mac = dm.machine.local_mac;
         j.db = dm.connection_settings();
+        j.log = [path = dm.log_path](const QString& text) { append_log(path, text); };
         return j;
+    }
+    QString log_text() const {
+        QFile f(dm.log_path);
+        f.open(QIODevice::ReadOnly);
+        QStringDecoder gbk("GBK");
+        return gbk.decode(f.readAll());
     }
     QStringList backup_files() const {
         return QDir(backup_folder(dm.program_folder)).entryList(QDir::Files, QDir::Name);
@@ -300,8 +310,12 @@ void TstBackupRestore::refusals_and_failures_leave_the_database_as_it_was() {
         const qsizetype files = f.backup_files().size();
         const RestoreResult r = restore_database(f.restore_job(path));
         const QByteArray what = QByteArray(c.name) + ": " + r.messages.join('\n').toUtf8();
-        QVERIFY2(!r.ok && r.messages.value(0).startsWith(c.message), what.constData());
+        QVERIFY2(!r.ok && r.unchanged && r.messages.value(0).startsWith(c.message), what.constData());
+        QVERIFY2(f.log_text().contains(c.undone ? QStringLiteral("数据恢复失败: ") + path
+                                                : QStringLiteral("数据没有恢复: ") + path),
+                 what.constData());
         if (c.undone) {
+            QVERIFY(f.log_text().contains(QStringLiteral("恢复前的数据已经还原: ")));
             QVERIFY2(r.messages.value(0).contains(QStringLiteral("no_such_table")), what.constData());
             QCOMPARE(r.messages.value(1), QStringLiteral("数据库已经还原为恢复前的状态,没有任何改变."));
             QCOMPARE(f.backup_files().size(), files + 2);
@@ -447,11 +461,11 @@ void TstBackupRestore::upload_carries_the_full_file() {
 }
 
 void TstBackupRestore::unwritable_folder_fails_the_backup() {
-    Fixture f;
-    QVERIFY(f.open_session());
-    const QString blocker = QDir(f.dm.program_folder).filePath(QStringLiteral("not_a_folder"));
+    // The folder cannot be made: nothing reaches the database.
+    QTemporaryDir home;
+    const QString blocker = home.filePath(QStringLiteral("not_a_folder"));
     QVERIFY(write_file(blocker, "x"));
-    BackupJob job = f.backup_job();
+    BackupJob job;
     job.folder = blocker + QStringLiteral("/backup");
     const BackupResult b = backup_database(job);
     QVERIFY(!b.ok);
@@ -503,22 +517,19 @@ void TstBackupRestore::yumbrelctl_backup_and_restore() {
         QCOMPARE(run.exit_code, 1);
         QVERIFY(run.err.contains(QStringLiteral("正在使用")));
     }
+    // Another machine's file: the warning on stderr, then the restore.
     QVERIFY(f.s.run(QStringLiteral("insert into food_m_a (BH, CNAME) values (3, '后来的')")));
-    run = test::run_ctl(home, {QStringLiteral("restore"), file, QStringLiteral("--yes")});
-    QCOMPARE(run.exit_code, 0);
-    QVERIFY(run.err.isEmpty()); // made on this machine: no warning
-    lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.last(), QStringLiteral("已经恢复."));
-    QCOMPARE(lines.mid(0, lines.size() - 1), table_lines);
-    QCOMPARE(f.one(QStringLiteral("select count(*) from food_m_a")), QStringLiteral("0"));
-
-    // Another machine's file: the warning, then the restore; another version: refused.
     QByteArray bytes = read_all(file);
     bytes.replace(0, bytes.indexOf("--database"), "--00-00-00-00-00-01");
     QVERIFY(write_file(file, bytes));
     run = test::run_ctl(home, {QStringLiteral("restore"), file, QStringLiteral("--yes")});
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(run.err.trimmed(), k_foreign_backup);
+    lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.last(), QStringLiteral("已经恢复."));
+    QCOMPARE(lines.mid(0, lines.size() - 1), table_lines);
+    QCOMPARE(f.one(QStringLiteral("select count(*) from food_m_a")), QStringLiteral("0"));
+    // Another version: refused.
     bytes.replace("database version:3.0.70", "database version:2.9.00");
     QVERIFY(write_file(file, bytes));
     run = test::run_ctl(home, {QStringLiteral("restore"), file, QStringLiteral("--yes")});

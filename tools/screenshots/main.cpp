@@ -29,6 +29,7 @@
 #include "school_standard.h"
 #include "service_client.h"
 #include "settings_window.h"
+#include "shots_maintenance.h"
 #include "startup.h"
 #include "users.h"
 
@@ -266,6 +267,7 @@ int main(int argc, char** argv) {
         save(&planner, out, QStringLiteral("planner_analysis"));
     }
     shoot_food(dm, out);
+    shoot_maintenance(dm, service, out);
     configure_report_engine(dm.connection_settings(), dm.program_folder);
     QString error;
     exportreport(report_template_path(QStringLiteral("食谱制作.fw6")),

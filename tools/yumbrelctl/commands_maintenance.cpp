@@ -40,6 +40,7 @@ int backup(Ctl& c, const QStringList& args) {
     job.folder = backup_folder(dm->program_folder);
     job.local_mac = dm->machine.local_mac;
     job.db = dm->connection_settings();
+    job.log = [dm](const QString& text) { dm->write_log(text); };
     if (upload) {
         // As the program does at start-up: the service is asked once whether it answers.
         job.service = make_service_client(*dm);
@@ -111,6 +112,7 @@ int restore(Ctl& c, const QStringList& args) {
     job.local_mac = dm->machine.local_mac;
     job.db = dm->connection_settings();
     job.count_rows = true;
+    job.log = [dm](const QString& text) { dm->write_log(text); };
     const RestoreResult r = restore_database(job);
     if (!r.ok)
         return c.fail(r.messages.join(QLatin1Char('\n')));
