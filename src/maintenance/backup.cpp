@@ -52,9 +52,9 @@ bool write_files(const BackupJob& job, const BackupProgress& progress, BackupRes
         r->error = failed(QStringLiteral("数据库连接失败: ") + c.error());
         return false;
     }
-    const DumpResult dump = dump_database(c, {&data, &full}, [&](int i, int n, const QString& table) {
+    const DumpResult dump = dump_database(c, {&data, &full}, [&](int i, int n, const QString&) {
         if (progress)
-            progress(QStringLiteral("正在备份数据 %1/%2: %3").arg(i + 1).arg(n).arg(table));
+            progress(job.progress_text + QStringLiteral(" (%1/%2)").arg(i + 1).arg(n));
     });
     r->tables = dump.tables;
     if (!dump.ok) {

@@ -23,6 +23,8 @@ struct BackupJob {
     /// The service the full file goes to; none (or offline): no upload.
     std::shared_ptr<ServiceClient> service;
     ServiceIdentity identity; ///< unitid and school name of the upload
+    /// What the progress says while the tables are written (followed by " (n/N)").
+    QString progress_text = QStringLiteral("正在备份数据");
     /// The program's log (safe from any thread): what was written, what failed.
     std::function<void(const QString&)> log;
 };

@@ -84,7 +84,8 @@ void MaintenanceRun::report(const QString& text) {
         [this, text] {
             if (m_services.set_message)
                 m_services.set_message(text);
-            m_window->show_text(text);
+            if (m_window)
+                m_window->show_text(text);
         },
         Qt::QueuedConnection);
 }
@@ -102,7 +103,8 @@ void MaintenanceRun::start(std::function<void(const Report&)> work, std::functio
 
 void MaintenanceRun::end() {
     m_thread->wait();
-    m_window->hide();
+    if (m_window)
+        m_window->hide();
     if (m_done)
         m_done();
     if (m_services.hold_background)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -70,7 +71,7 @@ private:
     void end();
 
     MaintenanceServices m_services;
-    TMaintenanceProgress* m_window;
+    QPointer<TMaintenanceProgress> m_window;
     std::unique_ptr<QThread> m_thread;
     std::function<void()> m_done;
 };

@@ -213,6 +213,7 @@ RestoreResult restore_database(const RestoreJob& job, const RestoreProgress& pro
     safety.local_mac = job.local_mac;
     safety.db = job.db;
     safety.log = job.log;
+    safety.progress_text = QStringLiteral("恢复前先备份当前数据");
     const BackupResult backup = backup_database(safety, [&](const QString& text) { say(text); });
     if (!backup.ok) {
         r.messages << backup.error + QStringLiteral("\n没有恢复数据,数据库没有改变.");
