@@ -29,6 +29,7 @@
 #include "school_standard.h"
 #include "service_client.h"
 #include "settings_window.h"
+#include "shipped_files.h"
 #include "shots_maintenance.h"
 #include "startup.h"
 #include "users.h"
