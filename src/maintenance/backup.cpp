@@ -116,13 +116,14 @@ BackupResult backup_database(const BackupJob& job, const BackupProgress& progres
     r.ok = true;
     log(QStringLiteral("数据已经备份: ") + r.full_path);
 
-    // Network work is skipped offline (and without a service address).
+    // An archive a broken run left behind goes in any case; network work is skipped offline
+    // (and without a service address).
+    const QString zip = QDir(job.folder).filePath(QLatin1String(k_upload_archive));
+    QFile::remove(zip);
     if (!job.service || !job.service->online())
         return r;
     if (progress)
         progress(QStringLiteral("正在上传备份数据"));
-    const QString zip = QDir(job.folder).filePath(QLatin1String(k_upload_archive));
-    QFile::remove(zip);
     QString error;
     if (!make_upload_archive(zip, r.full_path, &error)) {
         r.upload = UploadOutcome::failed;

@@ -449,7 +449,8 @@ void TstBackupRestore::upload_carries_the_full_file() {
              qPrintable(b.upload_message));
     QCOMPARE(f.backup_files().size(), 4);
 
-    // Offline: no request at all.
+    // Offline: no request at all (and an archive a broken run left is gone).
+    QVERIFY(write_file(QDir(job.folder).filePath(QLatin1String(k_upload_archive)), "left over"));
     service.clear_requests();
     client->set_online(false);
     f.clock.set(k_at.addSecs(120));
