@@ -128,6 +128,7 @@ void shoot_maintenance(TDM1& dm, const std::shared_ptr<ServiceClient>& service, 
         w.set_message(QStringLiteral("37%"));
         wait(400);
         save_screen(dir, QStringLiteral("restore_progress"));
+        w.set_message(QString());
     }
 
     // A restore to its end.
