@@ -36,6 +36,7 @@
 #include "shipped_files.h"
 #include "standard_shots.h"
 #include "shots_templates.h"
+#include "shots_maintenance.h"
 #include "startup.h"
 #include "users.h"
 
@@ -278,6 +279,7 @@ int main(int argc, char** argv) {
     shoot_growth(dm, out);
     shoot_events(dm, out);
     shoot_exams(dm, out);
+    shoot_maintenance(dm, service, out);
     configure_report_engine(dm.connection_settings(), dm.program_folder);
     QString error;
     exportreport(report_template_path(QStringLiteral("食谱制作.fw6")),
