@@ -62,8 +62,9 @@ QString class_of(int i) {
 bool make_classes(Sql& sql) {
     QStringList values;
     for (int c = 0; c < 20; ++c)
-        values << QStringLiteral("(%1, '%2', '%3班')").arg(c + 1).arg(class_of(c * 30),
-                                                                 QString::fromUtf8(k_levels[c / 5]));
+        values << QStringLiteral("(%1, '%2', '%3班')")
+                      .arg(c + 1)
+                      .arg(class_of(c * 30), QString::fromUtf8(k_levels[c / 5]));
     return run(sql, QStringLiteral("insert into class_setup (idx, cname, level) values ") +
                         values.join(QLatin1Char(',')));
 }
@@ -192,8 +193,8 @@ int main(int argc, char** argv) {
                                           rec.value(QStringLiteral("W")).toString());
                 }));
             }
-            out << "  of which reading the 600 rows: median " << ms(median(reads)) << ", their z-scores: median "
-                << ms(median(scores)) << Qt::endl;
+            out << "  of which reading the 600 rows: median " << ms(median(reads))
+                << ", their z-scores: median " << ms(median(scores)) << Qt::endl;
         }
 
         // 2 and 3: the exports and the import.
@@ -217,18 +218,18 @@ int main(int argc, char** argv) {
         }
         out << "routine export (600 rows, 27 columns): median " << ms(median(routines))
             << " (target < 1000 ms), file " << QFileInfo(routine).size() / 1024 << " KB" << Qt::endl;
-        out << "full export (600 rows, 49 columns): median " << ms(median(fulls)) << " (target < 1000 ms), file "
-            << QFileInfo(full).size() / 1024 << " KB" << Qt::endl;
+        out << "full export (600 rows, 49 columns): median " << ms(median(fulls))
+            << " (target < 1000 ms), file " << QFileInfo(full).size() / 1024 << " KB" << Qt::endl;
         out << "import of the routine sheet (600 rows rated and updated): median " << ms(median(imports))
             << " (target < 5000 ms)" << Qt::endl;
 
         // 4: the reports.
         configure_report_engine(dm.connection_settings(), dm.program_folder);
         const QString exam = make_report_params({{QStringLiteral("ch_id"), QStringLiteral("20")}});
-        const QString boy = make_report_params(
-            {{QStringLiteral("sid"), QStringLiteral("20250000")}, {QStringLiteral("desid"), QStringLiteral("20")}});
-        const QString girl = make_report_params(
-            {{QStringLiteral("sid"), QStringLiteral("20250001")}, {QStringLiteral("desid"), QStringLiteral("20")}});
+        const QString boy = make_report_params({{QStringLiteral("sid"), QStringLiteral("20250000")},
+                                                {QStringLiteral("desid"), QStringLiteral("20")}});
+        const QString girl = make_report_params({{QStringLiteral("sid"), QStringLiteral("20250001")},
+                                                 {QStringLiteral("desid"), QStringLiteral("20")}});
         const struct {
             const char* file;
             QString params;

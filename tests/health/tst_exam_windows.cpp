@@ -95,17 +95,18 @@ void TstExamWindows::init() {
     set_clock(&m_clock);
     m_base->dm.doctor = QStringLiteral("王医生");
     QVERIFY(test::exec_all(
-        s(), {QStringLiteral("drop trigger if exists tst_refuse_row"),
-              QStringLiteral("delete from phy_exam_person_full"), QStringLiteral("delete from phy_exam"),
-              QStringLiteral("delete from child_baseinfo"), QStringLiteral("delete from class_setup"),
-              QStringLiteral("insert into class_setup (id, idx, cname, level, F_cname, isfirst) values "
-                             "(1, 1, '中一班', '中班', '大一班', '否'), (2, 2, '小一班', '小班', '中一班', '是')"),
-              QStringLiteral("insert into child_baseinfo (BH, Cname, sex, class_name, birth) values "
-                             "('1002', '张小红', '女', '中一班', '2019-02-11'), "
-                             "('2001', '李雷', '男', '中一班', '2019-12-30'), "
-                             "('2002', '王小丽', '女', '小一班', '2021-01-15')"),
-              QStringLiteral("insert into phy_exam (BH, sdate, exam_desc) values (5, '2024-09-10', "
-                             "'2024年秋季体检'), (6, '2024-03-01', '2024年春季体检')")}));
+        s(),
+        {QStringLiteral("drop trigger if exists tst_refuse_row"),
+         QStringLiteral("delete from phy_exam_person_full"), QStringLiteral("delete from phy_exam"),
+         QStringLiteral("delete from child_baseinfo"), QStringLiteral("delete from class_setup"),
+         QStringLiteral("insert into class_setup (id, idx, cname, level, F_cname, isfirst) values "
+                        "(1, 1, '中一班', '中班', '大一班', '否'), (2, 2, '小一班', '小班', '中一班', '是')"),
+         QStringLiteral("insert into child_baseinfo (BH, Cname, sex, class_name, birth) values "
+                        "('1002', '张小红', '女', '中一班', '2019-02-11'), "
+                        "('2001', '李雷', '男', '中一班', '2019-12-30'), "
+                        "('2002', '王小丽', '女', '小一班', '2021-01-15')"),
+         QStringLiteral("insert into phy_exam (BH, sdate, exam_desc) values (5, '2024-09-10', "
+                        "'2024年秋季体检'), (6, '2024-03-01', '2024年春季体检')")}));
     QCOMPARE(add_class_to_exam(s(), 5, k_exam_day, QStringLiteral("中一班")), 2);
 }
 
@@ -221,7 +222,8 @@ void TstExamWindows::head_field_follows_the_age() {
         type(&w, "T", QStringLiteral("47.5"));
     type(&w, "H", QStringLiteral("95"));
     type(&w, "W", QStringLiteral("14"));
-    const QString head = w.findChild<ExamGradesView*>(QStringLiteral("grades"))->grade(QStringLiteral("T_res"))->text();
+    const QString head =
+        w.findChild<ExamGradesView*>(QStringLiteral("grades"))->grade(QStringLiteral("T_res"))->text();
     if (open)
         QVERIFY2(!head.isEmpty() && head != QStringLiteral("超出范围"), qPrintable(head));
     else
@@ -330,12 +332,15 @@ void TstExamWindows::child_list_commands() {
     Tchild_phexam_list w(m_base->dm, 5);
     QStringList printed;
     QList<int> briefs;
-    w.print = [&](const QString& file, const QString& params) { printed << file + QLatin1Char(' ') + params; };
+    w.print = [&](const QString& file, const QString& params) {
+        printed << file + QLatin1Char(' ') + params;
+    };
     w.open_brief = [&](int id) { briefs << id; };
     w.show();
     QCOMPARE(w.rows()->rowCount(), 3);
     QCOMPARE(w.rows()->columnCount(), 53);
-    QCOMPARE(w.rows()->headerData(24, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("身高别体重"));
+    QCOMPARE(w.rows()->headerData(24, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("身高别体重"));
 
     // The summary needs height and weight.
     w.select_row(1); // 2001, not measured
