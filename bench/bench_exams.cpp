@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace yb;
@@ -120,7 +121,14 @@ bool make_exam(Sql& sql, int n) {
                    values.join(QLatin1Char(',')));
 }
 
-double open_list(TDM1& dm, int exam, int runs, int* rows) {
+// The median and the best of `runs` openings: on a machine shared with other work the best shows
+// what the opening itself costs, the median what a user meets.
+struct Timing {
+    double median = 0;
+    double best = 0;
+};
+
+Timing open_list(TDM1& dm, int exam, int runs, int* rows) {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
         Tchild_phexam_list* w = nullptr;
@@ -133,7 +141,7 @@ double open_list(TDM1& dm, int exam, int runs, int* rows) {
         delete w;
         QApplication::processEvents();
     }
-    return median(times);
+    return {median(times), *std::min_element(times.begin(), times.end())};
 }
 
 } // namespace
@@ -161,9 +169,9 @@ int main(int argc, char** argv) {
 
         // 1: the child list with one and with twenty examinations stored.
         int rows = 0;
-        const double one = open_list(dm, 20, runs, &rows);
-        out << "child list with 1 examination stored (" << rows << " rows shown): median " << ms(one)
-            << " (target < 100 ms)" << Qt::endl;
+        const Timing one = open_list(dm, 20, runs, &rows);
+        out << "child list with 1 examination stored (" << rows << " rows shown): median " << ms(one.median)
+            << ", best " << ms(one.best) << " (target < 100 ms)" << Qt::endl;
         QElapsedTimer fill;
         fill.start();
         for (int n = 1; n < 20; ++n)
@@ -173,10 +181,11 @@ int main(int argc, char** argv) {
             << " examinations, "
             << sql.value(QStringLiteral("select count(*) from phy_exam_person_full")).toInt() << " rows, in "
             << fill.elapsed() << " ms)" << Qt::endl;
-        const double twenty = open_list(dm, 20, runs, &rows);
-        out << "child list with 20 examinations stored (" << rows << " rows shown): median " << ms(twenty)
-            << Qt::endl;
-        out << "ratio: " << QString::number(twenty / one, 'f', 2) << " (target <= 1.5)" << Qt::endl;
+        const Timing twenty = open_list(dm, 20, runs, &rows);
+        out << "child list with 20 examinations stored (" << rows << " rows shown): median "
+            << ms(twenty.median) << ", best " << ms(twenty.best) << Qt::endl;
+        out << "ratio: medians " << QString::number(twenty.median / one.median, 'f', 2) << ", best "
+            << QString::number(twenty.best / one.best, 'f', 2) << " (target <= 1.5)" << Qt::endl;
         {
             // Where the opening goes: reading the rows, and their z-scores.
             std::vector<double> reads, scores;
