@@ -12,6 +12,7 @@
 #include "bench_common.h"
 #include "clock.h"
 #include "dm.h"
+#include "exam_columns.h"
 #include "exam_list_window.h"
 #include "exam_sheet.h"
 #include "report_engine.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -202,6 +204,15 @@ int main(int argc, char** argv) {
                                           rec.value(QStringLiteral("W")).toString());
                 }));
             }
+            const ListQuery lq = exam_rows_query(20);
+            QSqlQuery e = sql.query(QStringLiteral("EXPLAIN ") + lq.statement, lq.binds);
+            out << "  plan:";
+            while (sql.ok() && e.next())
+                out << " " << e.value(QStringLiteral("table")).toString()
+                    << " type=" << e.value(QStringLiteral("type")).toString()
+                    << " key=" << e.value(QStringLiteral("key")).toString()
+                    << " rows=" << e.value(QStringLiteral("rows")).toString();
+            out << Qt::endl;
             out << "  of which reading the 600 rows: median " << ms(median(reads))
                 << ", their z-scores: median " << ms(median(scores)) << Qt::endl;
         }
