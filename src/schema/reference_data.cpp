@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace yb {
 
 namespace {
@@ -19,6 +21,8 @@ const char* const k_tables[] = {
     "food_cat_detial",
     "food_normal_cat",
     "food_nutr",
+    "food_nutr_quality",
+    "food_alias",
     "dris_v2",
     "dris_low",
     "code_boy_w_h_060m",
@@ -30,6 +34,22 @@ const char* const k_tables[] = {
     "code_boy_header",
     "code_girl_header",
 };
+
+// Tables the program ships whole and nobody edits: emptied before loading, so that a row a newer
+// release no longer ships does not stay behind.
+const char* const k_whole_tables[] = {"food_alias"};
+
+// What a new database starts with, and only a new one: the dish keywords and the starter
+// library of dishes (file, table).
+const char* const k_starter_tables[][2] = {
+    {"starter_food_e_cat", "food_e_cat"},
+    {"starter_food_m_a", "food_m_a"},
+    {"starter_food_m_b", "food_m_b"},
+};
+// The maker the starter dishes carry, so that a school tells them from its own.
+constexpr const char* k_starter_maker = "示例餐品";
+// The origin code of a dish made on this workstation: a school edits the starter dishes as its own.
+constexpr int k_local_dish = 50050;
 
 // Placeholders per statement: well below the protocol's 65,535, large enough that the food
 // table goes in a handful of statements.
@@ -46,28 +66,45 @@ QString query_error(const QSqlQuery& q) {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
-// The shipped rows of `table`, with the columns the program derives when loading.
-bool reference_rows(const QString& table, ReferenceFile* file, QString* error) {
-    if (!read_reference_file(table, file, error))
-        return false;
-    if (table == QLatin1String("food_nutr")) {
-        const qsizetype name = file->columns.indexOf(QStringLiteral("FOODNAME"));
-        if (name < 0)
-            return fail(QStringLiteral("food_nutr.tsv: no FOODNAME column"), error);
-        file->columns << QStringLiteral("SPELL");
-        for (QList<QVariant>& row : file->rows)
-            row << make_spell_code(row[name].toString());
-    }
+// Appends the spell code of the names in `name_column` as `spell_column`.
+bool add_spell_codes(ReferenceFile* file, const QString& name_column, const QString& spell_column,
+                     QString* error) {
+    const qsizetype name = file->columns.indexOf(name_column);
+    if (name < 0)
+        return fail(QStringLiteral("no %1 column").arg(name_column), error);
+    file->columns << spell_column;
+    for (QList<QVariant>& row : file->rows)
+        row << make_spell_code(row[name].toString());
     return true;
 }
 
-// REPLACE INTO `table` the rows of `file`, many rows per statement, every value bound.
-bool replace_rows(QSqlDatabase& db, const QString& table, const ReferenceFile& file, QString* error) {
+// The shipped rows of `file_name`, with the columns the program derives when loading.
+bool reference_rows(const QString& file_name, ReferenceFile* file, QString* error) {
+    if (!read_reference_file(file_name, file, error))
+        return false;
+    bool ok = true;
+    if (file_name == QLatin1String("food_nutr"))
+        ok = add_spell_codes(file, QStringLiteral("FOODNAME"), QStringLiteral("SPELL"), error);
+    if (file_name == QLatin1String("starter_food_m_a")) {
+        ok = add_spell_codes(file, QStringLiteral("CNAME"), QStringLiteral("PYM"), error);
+        file->columns << QStringLiteral("catid") << QStringLiteral("maker");
+        for (QList<QVariant>& row : file->rows)
+            row << k_local_dish << QString::fromUtf8(k_starter_maker);
+    }
+    if (!ok && error)
+        *error = file_name + QStringLiteral(".tsv: ") + *error;
+    return ok;
+}
+
+// `verb` ("REPLACE" or "INSERT") INTO `table` the rows of `file`, many rows per statement, every
+// value bound.
+bool write_rows(QSqlDatabase& db, const QString& verb, const QString& table, const ReferenceFile& file,
+                QString* error) {
     QStringList quoted;
     for (const QString& c : file.columns)
         quoted << QLatin1Char('`') + c + QLatin1Char('`');
     const QString head =
-        QStringLiteral("REPLACE INTO `%1` (%2) VALUES ").arg(table, quoted.join(QLatin1Char(',')));
+        QStringLiteral("%1 INTO `%2` (%3) VALUES ").arg(verb, table, quoted.join(QLatin1Char(',')));
     const QString tuple = QLatin1Char('(') +
                           QStringList(file.columns.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
     const qsizetype per_statement = qMax<qsizetype>(1, k_values_per_statement / file.columns.size());
@@ -119,7 +156,19 @@ QList<ReferenceTable> reference_tables() {
     return out;
 }
 
-bool load_reference_data(QSqlDatabase db, QString* error) {
+QList<ReferenceTable> starter_tables() {
+    QList<ReferenceTable> out;
+    for (const auto& [file_name, table] : k_starter_tables) {
+        ReferenceFile file;
+        QString error;
+        if (!read_reference_file(QString::fromLatin1(file_name), &file, &error))
+            return {};
+        out << ReferenceTable{QString::fromLatin1(table), int(file.rows.size())};
+    }
+    return out;
+}
+
+bool load_reference_data(QSqlDatabase db, QString* error, bool new_database) {
     // Read everything first: a damaged file stops the load before the database is touched.
     QList<QPair<QString, ReferenceFile>> files;
     for (const char* table : k_tables) {
@@ -128,15 +177,36 @@ bool load_reference_data(QSqlDatabase db, QString* error) {
             return false;
         files << qMakePair(QString::fromLatin1(table), file);
     }
+    QList<QPair<QString, ReferenceFile>> starter;
+    for (const auto& [file_name, table] : k_starter_tables) {
+        ReferenceFile file;
+        if (new_database && !reference_rows(QString::fromLatin1(file_name), &file, error))
+            return false;
+        starter << qMakePair(QString::fromLatin1(table), file);
+    }
 
     QSqlQuery q(db);
     q.exec(QStringLiteral("COMMIT"));
     if (!db.transaction())
         return fail(db.lastError().text(), error);
     bool ok = true;
-    for (const auto& [table, file] : files)
-        if (!(ok = replace_rows(db, table, file, error)))
+    for (const auto& [table, file] : files) {
+        if (std::find_if(std::begin(k_whole_tables), std::end(k_whole_tables),
+                         [&](const char* t) { return table == QLatin1String(t); }) !=
+                std::end(k_whole_tables) &&
+            !(ok = q.exec(QStringLiteral("DELETE FROM `%1`").arg(table)))) {
+            fail(table + QStringLiteral(": ") + query_error(q), error);
             break;
+        }
+        if (!(ok = write_rows(db, QStringLiteral("REPLACE"), table, file, error)))
+            break;
+    }
+    // The starter keywords and dishes go into the empty tables of a new database only: a school's
+    // keywords and dishes are its own, whatever it deleted or renamed.
+    if (ok && new_database)
+        for (const auto& [table, file] : starter)
+            if (!(ok = write_rows(db, QStringLiteral("INSERT IGNORE"), table, file, error)))
+                break;
     if (ok)
         ok = write_delivered_rows(db, error);
     // The foods just written are unclassified (xiancat 0); so are rows of earlier loads that a
@@ -158,7 +228,7 @@ bool prepare_database(QSqlDatabase db, QString* error, bool* created) {
         return false;
     if (created)
         *created = fresh;
-    return !fresh || load_reference_data(db, error);
+    return !fresh || load_reference_data(db, error, true);
 }
 
 } // namespace yb
