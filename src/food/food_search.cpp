@@ -88,7 +88,9 @@ int FoodSearch::rank(const QString& foodid, const QString& foodname, const QStri
         tier = is_representative ? representative : other;
     }
     const bool flagged = facts && !facts->flag(foodid).isEmpty();
-    return tier * 1000 + (flagged ? 200 : 0) + (is_representative ? 0 : 100) + qBound(0, alias_order, 99);
+    // An alias lists its foods in the order a kitchen means them; elsewhere 代表值 comes first.
+    const int within = tier == exact_alias ? qBound(0, alias_order, 99) : (is_representative ? 0 : 100);
+    return tier * 1000 + (flagged ? 200 : 0) + within;
 }
 
 } // namespace yb

@@ -56,8 +56,9 @@ public:
     /// Where a matching food goes in the results, lower first; -1 when it does not match. By the
     /// kind of match: the exact name, an exact alias (the food the word usually means first), a
     /// name, alias, spell code or number starting with the text, a representative value (代表值),
-    /// then any other match; within each kind sound foods before suspect and incomplete ones and
-    /// representative values first. Equal ranks keep the list's order (the food number).
+    /// then any other match; within each kind sound foods before suspect and incomplete ones,
+    /// then an alias's foods in its order, otherwise representative values first. Equal ranks
+    /// keep the list's order (the food number).
     int rank(const QString& foodid, const QString& foodname, const QString& spell = {},
              const FoodFacts* facts = nullptr) const;
 

@@ -387,7 +387,7 @@ void Tplan_food_week_form::load_week() {
         const int day = r.label.toInt(&weekday);
         m_week->setItem(row, 0, cell(weekday ? weekday_name(day) : r.label, Qt::AlignCenter));
         // A weekday's sums and the week's average (0) are marked; the standard row has none (-1).
-        const int scope = weekday ? day : r.label == QLatin1String("平均") ? 0 : -1;
+        const int scope = weekday ? day : r.label == QStringLiteral("平均") ? 0 : -1;
         for (int c = 1; c < 21; ++c)
             m_week->setItem(
                 row, c,

@@ -17,6 +17,7 @@ private slots:
     void byte_rules();
     void cut_at_255();
     void every_gbk_ideograph_has_an_initial();
+    void every_phrase_reads_as_listed();
 };
 
 void TstSpellCode::names_data() {
@@ -140,6 +141,24 @@ void TstSpellCode::every_gbk_ideograph_has_an_initial() {
         }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     QVERIFY2(ideographs > 20800, qPrintable(QString::number(ideographs)));
+}
+
+namespace phrase_list {
+struct SpellPhrase {
+    const char* phrase;
+    const char* code;
+};
+#include "spell_phrases.inc"
+} // namespace phrase_list
+
+// Each phrase of the list is found (its GBK form matches) and gives its own code.
+void TstSpellCode::every_phrase_reads_as_listed() {
+    QStringList wrong;
+    for (const auto& p : phrase_list::k_spell_phrases)
+        if (make_spell_code(QString::fromUtf8(p.phrase)) != QLatin1String(p.code))
+            wrong << QString::fromUtf8(p.phrase);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
+    QVERIFY(std::size(phrase_list::k_spell_phrases) > 1000);
 }
 
 QTEST_APPLESS_MAIN(TstSpellCode)
