@@ -5,8 +5,8 @@
 // On a private server of a new home folder with the shipped reference data (offscreen):
 // 1. opening the food list window "食物材料国家标准库" (tree, first big category listed, shown);
 // 2. selecting the root that lists every food;
-// 3. every keystroke of typed search texts (the filter over the fetched rows and the repaint);
-//    target: under 50 ms each;
+// 3. every keystroke of typed search texts (the filter over the fetched rows with the kitchen's
+//    words, the ranking of the matches and the repaint); target: under 50 ms each;
 // 4. selecting each kind of node: its time, the number of SELECT statements it sends (one) and
 //    the server's plan for it.
 #include "bench_common.h"
@@ -95,8 +95,10 @@ int main(int argc, char** argv) {
         std::vector<double> keys;
         double worst_key = 0;
         QString worst_text;
-        const QStringList texts{QStringLiteral("0811"), QStringLiteral("dm"), QStringLiteral("jd"),
-                                QStringLiteral("牛奶"), QStringLiteral("xmz")};
+        const QStringList texts{QStringLiteral("0811"), QStringLiteral("dm"),   QStringLiteral("jd"),
+                                QStringLiteral("牛奶"), QStringLiteral("xmz"),  QStringLiteral("鸡蛋"),
+                                QStringLiteral("大米"), QStringLiteral("盐"),   QStringLiteral("土豆"),
+                                QStringLiteral("酱油"), QStringLiteral("cdj")};
         for (int run = 0; run < runs; ++run) {
             Tfoodbase* w = nullptr;
             opening.push_back(timed([&] {

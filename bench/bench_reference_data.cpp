@@ -3,9 +3,10 @@
 //   bench_reference_data [--runs N]
 //
 // On a private server of a new home folder: N times (default 5) a new database with the schema
-// and then the whole reference data in one transaction (the time printed is the load alone);
+// and then the whole reference data in one transaction, with the starter keywords and dishes of a
+// new database (the time printed is the load alone);
 // then loading again over a loaded database (what `yumbrelctl data load` does). Target: a new
-// database is loaded in under 5 s.
+// database is loaded in under 1 s.
 #include "bench_common.h"
 #include "connection.h"
 #include "managed_server.h"
@@ -65,9 +66,10 @@ int main(int argc, char** argv) {
     const QString name = QStringLiteral("bench_reference");
 
     int rows = 0;
-    for (const ReferenceTable& t : reference_tables())
+    for (const ReferenceTable& t : reference_tables() + starter_tables())
         rows += t.rows;
-    out << "reference data: " << reference_tables().size() << " tables, " << rows << " rows" << Qt::endl;
+    out << "reference data: " << reference_tables().size() + starter_tables().size() << " tables, " << rows
+        << " rows" << Qt::endl;
 
     std::vector<double> times;
     for (int i = 0; i < runs && error.isEmpty(); ++i) {
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
             break;
         QElapsedTimer t;
         t.start();
-        if (!load_reference_data(QSqlDatabase::database(name, false), &error))
+        if (!load_reference_data(QSqlDatabase::database(name, false), &error, true))
             break;
         times.push_back(t.nsecsElapsed() / 1e6);
         out << "  new database " << i + 1 << ": " << QString::number(times.back(), 'f', 0) << " ms"
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     }
     if (error.isEmpty()) {
         out << "load into a new database: median " << QString::number(median(times), 'f', 0)
-            << " ms (target < 5000 ms)" << Qt::endl;
+            << " ms (target < 1000 ms)" << Qt::endl;
         QElapsedTimer t;
         t.start();
         if (open_database(name, connection, &error) &&

@@ -22,7 +22,7 @@ constexpr int k_node_role = Qt::UserRole + 1;
 QLabel* food_flag_legend(QWidget* parent) {
     auto* legend =
         new QLabel(QStringLiteral("<span style=\"background:#FFE0B2\">&nbsp;数据存疑&nbsp;</span>&nbsp;&nbsp;"
-                                  "<span style=\"background:#E3E8F0\">&nbsp;数据不全&nbsp;</span>"),
+                                  "<span style=\"background:#CFDBEB\">&nbsp;数据不全&nbsp;</span>"),
                    parent);
     legend->setObjectName(QStringLiteral("flag_legend"));
     legend->setToolTip(QStringLiteral("名称带颜色的食材有存疑或缺少的数值；鼠标停在名称上可看详情与数据来源。"

@@ -10,7 +10,7 @@ namespace yb {
 namespace {
 // Suspect and incomplete foods: the name cell's colour and icon.
 const QColor k_suspect_colour(0xFF, 0xE0, 0xB2);
-const QColor k_incomplete_colour(0xE3, 0xE8, 0xF0);
+const QColor k_incomplete_colour(0xCF, 0xDB, 0xEB);
 } // namespace
 
 /// Keeps the rows the search matches, in the order of their rank, and paints the marker cells

@@ -87,6 +87,13 @@ void TstReferenceData::tables_have_their_rows_and_keys() {
         one(s, QStringLiteral("select count(*) from food_nutr where FOODID not regexp '^[0-9]{6}$'")).toInt(),
         0);
     QCOMPARE(one(s, QStringLiteral("select count(distinct FOODNAME) from food_nutr")).toInt(), 2028);
+    // Foods per big category: the 6th edition's and the supplement's (14-18, 20), as the sources count them.
+    QCOMPARE(
+        one(s, QStringLiteral("select group_concat(n order by mincat) from (select mincat, concat(mincat, "
+                              "':', count(*)) n from food_nutr group by mincat) c"))
+            .toString(),
+        QStringLiteral("1:112,2:26,3:81,4:313,5:66,6:182,7:64,8:196,9:71,10:240,11:30,12:249,13:192,14:18,"
+                       "15:14,16:19,17:6,18:44,19:26,20:58,21:21"));
     // Big categories 1 to 21 with the 2002/2009 names, every one with foods.
     QCOMPARE(
         one(s, QStringLiteral("select group_concat(catid order by catid) from food_cat_big b where exists "
