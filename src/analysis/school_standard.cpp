@@ -1,4 +1,5 @@
 #include "school_standard.h"
+#include "clock.h"
 
 #include "dm.h"
 #include "sql.h"
@@ -185,7 +186,7 @@ QStringList list_standard_years(Sql& sql) {
 }
 
 bool is_school_standard_name(const QString& called) {
-    const QDate d = QDate::fromString(called.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    const QDate d = parse_date(called.trimmed());
     return d.isValid() && d != QDate(2000, 1, 1);
 }
 

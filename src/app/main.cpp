@@ -6,6 +6,7 @@
 #include "quit_signals.h"
 #include "service_client.h"
 #include "settings.h"
+#include "shipped_files.h"
 #include "single_instance.h"
 #include "startup.h"
 

@@ -6,6 +6,7 @@
 #include "dining_flow.h"
 #include "dm.h"
 #include "prompt.h"
+#include "report_preview.h"
 #include "service_client.h"
 #include "startup.h"
 
@@ -22,6 +23,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace yb {
 
@@ -129,18 +132,18 @@ void Tmainform::create_actions() {
     }
     for (const CommandPage& page : command_pages())
         for (const QString& name : page.commands)
-            m_actions[name]->setIcon(command_icon(m_actions[name]->text(), page.color));
-    m_actions[QStringLiteral("about")]->setText(QStringLiteral("应用信息"));
-    m_actions[QStringLiteral("Quit")]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+            command(name)->setIcon(command_icon(command(name)->text(), page.color));
+    command(QStringLiteral("about"))->setText(QStringLiteral("应用信息"));
+    command(QStringLiteral("Quit"))->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
 }
 
 void Tmainform::create_menu() {
     QMenu* about = menuBar()->addMenu(QStringLiteral("关于"));
-    about->addAction(m_actions[QStringLiteral("print_setup")]);
+    about->addAction(command(QStringLiteral("print_setup")));
     about->addSeparator();
-    about->addAction(m_actions[QStringLiteral("about")]);
+    about->addAction(command(QStringLiteral("about")));
     about->addSeparator();
-    about->addAction(m_actions[QStringLiteral("Quit")]);
+    about->addAction(command(QStringLiteral("Quit")));
 }
 
 QWidget* Tmainform::create_central() {
@@ -154,7 +157,7 @@ QWidget* Tmainform::create_central() {
     for (const CommandPage& page : command_pages()) {
         QList<QAction*> actions;
         for (const QString& name : page.commands)
-            actions << m_actions[name];
+            actions << command(name);
         m_bar->add_page(QString::fromUtf8(page.caption), page.color, actions);
     }
     m_bar->open_page(k_first_open_page);
@@ -202,11 +205,27 @@ void Tmainform::create_status_bar() {
     statusBar()->setSizeGripEnabled(false);
 }
 
+QAction* Tmainform::command(const QString& name) const {
+    QAction* a = m_actions.value(name);
+    Q_ASSERT_X(a, "Tmainform::command", qPrintable(QStringLiteral("unknown command ") + name));
+    if (!a) {
+        // A misspelt command in a release build: a harmless action nobody sees, and a log line.
+        m_dm.write_log(QStringLiteral("未知的命令: ") + name);
+        static QAction nowhere;
+        return &nowhere;
+    }
+    return a;
+}
+
 QLabel* Tmainform::status_panel(int i) const {
     return m_panels.value(i);
 }
 
 void Tmainform::set_handler(const QString& name, std::function<void()> handler) {
+    Q_ASSERT_X(m_actions.contains(name) ||
+                   std::any_of(quick_buttons().begin(), quick_buttons().end(),
+                               [&](const QuickButton& q) { return q.command == name; }),
+               "Tmainform::set_handler", qPrintable(QStringLiteral("unknown command ") + name));
     m_handlers.insert(name, std::move(handler));
 }
 
@@ -227,12 +246,11 @@ void Tmainform::install_default_handlers() {
         d.exec();
     });
     set_handler(QStringLiteral("print_setup"), [this] {
-        QPrinter printer;
-        QPageSetupDialog d(&printer, this);
+        QPageSetupDialog d(&shared_printer(), this);
         d.exec();
     });
     set_handler(QStringLiteral("front_sync"), [this] {
-        m_actions[QStringLiteral("front_sync")]->setEnabled(false);
+        command(QStringLiteral("front_sync"))->setEnabled(false);
         start_synchronisation(10000);
     });
     set_handler(QStringLiteral("onlinehelp"), [this] {
@@ -254,7 +272,7 @@ void Tmainform::refresh_status() {
     m_panels[0]->setText(QStringLiteral("使用单位:") + m_dm.school_name);
     m_panels[1]->setText(QStringLiteral("登录用户:") + m_dm.user_name);
     if (!m_exam_event_hidden && m_dm.user_type != QStringLiteral("企业")) {
-        m_actions[QStringLiteral("exam_event")]->setVisible(false);
+        command(QStringLiteral("exam_event"))->setVisible(false);
         m_exam_event_hidden = true; // not shown again before the next start
     }
 }
@@ -268,7 +286,7 @@ void Tmainform::start_synchronisation(int tag) {
 }
 
 void Tmainform::synchronisation_finished() {
-    m_actions[QStringLiteral("front_sync")]->setEnabled(true);
+    command(QStringLiteral("front_sync"))->setEnabled(true);
 }
 
 void Tmainform::set_message(const QString& text) {
@@ -287,8 +305,7 @@ void Tmainform::showEvent(QShowEvent* e) {
 void Tmainform::run_show_handler() {
     m_dm.program_version = read_program_version();
 
-    Sql sql = m_dm.sql();
-    if (!m_dm.conn().isOpen() || sql.value(QStringLiteral("select 1")).isNull()) {
+    if (!m_dm.connection_alive()) {
         prompt().message(QStringLiteral("数据库连接失败，请检查软件安装环境。错误信息:") +
                          QStringLiteral("\r\r") + m_dm.last_error);
         exit_program(1);

@@ -29,7 +29,7 @@ public:
     Tmainform(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* parent = nullptr);
     ~Tmainform() override;
 
-    /// The named action of a command ("food_des", "Quit" ...).
+    /// The named action of a command ("food_des", "Quit" ...); nullptr for an unknown name.
     QAction* action(const QString& name) const { return m_actions.value(name); }
     CommandBar* command_bar() const { return m_bar; }
     QLabel* status_panel(int i) const;
@@ -79,6 +79,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The action of a command the window itself names: an unknown name is a programming error.
+    QAction* command(const QString& name) const;
     void create_actions();
     void create_menu();
     void create_status_bar();

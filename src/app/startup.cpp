@@ -9,17 +9,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 
-#ifndef YB_SOURCE_SHARE_DIR
-#define YB_SOURCE_SHARE_DIR ""
-#endif
-#ifndef YB_INSTALL_SHARE_DIR
-#define YB_INSTALL_SHARE_DIR ""
-#endif
 
 namespace yb {
 
@@ -34,36 +27,6 @@ QString startup_error_text(const QString& message) {
 void show_startup_error(const QString& message) {
     prompt().message(startup_error_text(message), QApplication::applicationDisplayName(),
                      PromptIcon::Critical);
-}
-
-void install_shipped_files(const QString& home) {
-    // The templates folder next to an installed program, else the source tree it was built from.
-    QString source;
-    for (const QString& candidate :
-         {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/yumbrel/templates"),
-          QStringLiteral(YB_INSTALL_SHARE_DIR) + QStringLiteral("/templates"),
-          QStringLiteral(YB_SOURCE_SHARE_DIR) + QStringLiteral("/templates")}) {
-        if (QFileInfo(candidate).isDir()) {
-            source = QDir(candidate).absolutePath();
-            break;
-        }
-    }
-    if (source.isEmpty())
-        return;
-    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString relative = QDir(source).relativeFilePath(file);
-        if (relative == QLatin1String("README.md"))
-            continue;
-        const QString target = QDir(home).filePath(relative);
-        if (QFileInfo::exists(target))
-            continue;
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(file, target);
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                     QFile::ReadOther);
-    }
 }
 
 bool start_session(TDM1& dm, std::shared_ptr<ServiceClient>* service, QString* message) {

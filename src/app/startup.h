@@ -17,9 +17,6 @@ QString startup_error_text(const QString& message);
 /// Shows the start-up error box.
 void show_startup_error(const QString& message);
 
-/// Copies the shipped report templates and pictures into the home folder where missing.
-void install_shipped_files(const QString& home);
-
 /// Start-up steps 4 to 7: read the service address override, open the session, refresh the
 /// session settings and write the version log line. `service` receives the program's service
 /// client, made from the session's address and probed once. On failure `message` is the text

@@ -1,5 +1,6 @@
 #include "dish_header_dialog.h"
 
+#include "buttons.h"
 #include "dish_library.h"
 #include "dm.h"
 #include "input_check.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace yb {
@@ -50,17 +50,9 @@ Tfood_m_forma::Tfood_m_forma(TDM1& dm, std::optional<int> bh, QWidget* parent)
     form->addRow(QStringLiteral("拼音码"), m_spell);
     form->addRow(QStringLiteral("关键词"), keyword_row);
 
-    auto* save = new QPushButton(QStringLiteral("保存(&S)"), this);
-    save->setObjectName(QStringLiteral("save"));
-    save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(save, &QPushButton::clicked, this, &Tfood_m_forma::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = button_row(
+        {make_button(this, this, QStringLiteral("保存(&S)"), QStringLiteral("save"), &Tfood_m_forma::save),
+         make_button(this, this, QStringLiteral("取消(&C)"), QStringLiteral("cancel"), &QDialog::reject)});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -75,12 +67,10 @@ Tfood_m_forma::Tfood_m_forma(TDM1& dm, std::optional<int> bh, QWidget* parent)
 
     if (m_bh) {
         Sql sql = m_dm.sql();
-        QSqlQuery q =
-            sql.query(QStringLiteral("select * from food_m_a where BH=:A"), {{QStringLiteral("A"), *m_bh}});
-        if (sql.ok() && q.next()) {
-            m_name->setText(q.value(QStringLiteral("CNAME")).toString());
-            m_spell->setText(q.value(QStringLiteral("PYM")).toString());
-            m_keywords->setPlainText(q.value(QStringLiteral("CATNAME")).toString());
+        if (const std::optional<DishHeader> h = read_dish_header(sql, *m_bh)) {
+            m_name->setText(h->name);
+            m_spell->setText(h->spell);
+            m_keywords->setPlainText(h->keywords);
         }
     }
 }

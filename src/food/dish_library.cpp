@@ -60,6 +60,16 @@ ListQuery dish_list_query(const QString& keywords, const QString& search) {
     return {base + QStringLiteral(" where ") + condition, binds};
 }
 
+std::optional<DishHeader> read_dish_header(Sql& sql, int bh) {
+    QSqlQuery q =
+        sql.query(QStringLiteral("select * from food_m_a where BH=:A"), {{QStringLiteral("A"), bh}});
+    if (!sql.ok() || !q.next())
+        return std::nullopt;
+    return DishHeader{q.value(QStringLiteral("CNAME")).toString(),
+                      q.value(QStringLiteral("CATNAME")).toString(),
+                      q.value(QStringLiteral("PYM")).toString()};
+}
+
 QString check_dish_name(Sql& sql, const QString& name, std::optional<int> bh) {
     const QVariant found = bh ? sql.value(QStringLiteral("select * from food_m_a where cname =:A and BH<>:B"),
                                           {{QStringLiteral("A"), name.trimmed()}, {QStringLiteral("B"), *bh}})

@@ -42,6 +42,9 @@ struct DishHeader {
     QString spell;    ///< PYM
 };
 
+/// The header of dish `bh`; nothing when it is gone.
+std::optional<DishHeader> read_dish_header(Sql& sql, int bh);
+
 /// The duplicate-name check of the header editor for a new dish (no `bh`) or for dish `bh`:
 /// the message to show, or an empty text. The name is compared trimmed.
 QString check_dish_name(Sql& sql, const QString& name, std::optional<int> bh);

@@ -1,4 +1,6 @@
 #include "fetched_rows.h"
+#include "clock.h"
+#include "decimal_text.h"
 
 #include "school_config.h"
 
@@ -109,9 +111,9 @@ QVariant FetchedRows::data(const QModelIndex& index, int role) const {
         if (m_decimal[index.column()])
             return shortest_decimal(v.toString());
         if (v.metaType().id() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            return date_text(v.toDate());
         if (v.metaType().id() == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            return date_time_text(v.toDateTime());
         return v;
     case Qt::EditRole:
         return v;

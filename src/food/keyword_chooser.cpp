@@ -1,5 +1,6 @@
 #include "keyword_chooser.h"
 
+#include "buttons.h"
 #include "dish_library.h"
 #include "dm.h"
 #include "prompt.h"
@@ -50,17 +51,9 @@ TEATCAT::TEATCAT(TDM1& dm, const QString& text, QWidget* parent)
     connect(panel, &QWidget::customContextMenuRequested, this,
             [this, panel](const QPoint& p) { context_menu(-1, panel->mapToGlobal(p)); });
 
-    auto* ok = new QPushButton(QStringLiteral("确定&Y"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消&C"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(ok, &QPushButton::clicked, this, &TEATCAT::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = button_row(
+        {make_button(this, this, QStringLiteral("确定&Y"), QStringLiteral("ok"), &TEATCAT::confirm),
+         make_button(this, this, QStringLiteral("取消&C"), QStringLiteral("cancel"), &QDialog::reject)});
     // How to add keywords: the right-click menu cannot be seen.
     auto* hint =
         new QLabel(QStringLiteral("提示：在关键词上（或空白处）点击鼠标右键，可以增加或删除关键词"), this);

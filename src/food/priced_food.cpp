@@ -18,6 +18,21 @@ bool non_negative_number(const QString& text) {
 
 } // namespace
 
+std::optional<PricedFoodDraft> read_priced_food(Sql& sql, const QString& foodid) {
+    QSqlQuery q = sql.query(QStringLiteral("select * from supply_price where foodid=:A"),
+                            {{QStringLiteral("A"), foodid}});
+    if (!sql.ok() || !q.next())
+        return std::nullopt;
+    PricedFoodDraft d;
+    d.foodid = q.value(QStringLiteral("foodid")).toString();
+    d.foodname = q.value(QStringLiteral("foodname")).toString();
+    d.foodcat = q.value(QStringLiteral("foodcat")).toString();
+    d.baseweight = shortest_decimal(q.value(QStringLiteral("baseweight")).toString());
+    d.price = shortest_decimal(q.value(QStringLiteral("price")).toString());
+    d.cu_price = shortest_decimal(q.value(QStringLiteral("cu_price")).toString());
+    return d;
+}
+
 QStringList supply_categories(Sql& sql) {
     QStringList out;
     QSqlQuery q = sql.query(QStringLiteral(" select * from supply_cat order by id"));

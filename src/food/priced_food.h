@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace yb {
 
 class Sql;
@@ -19,6 +21,9 @@ struct PricedFoodDraft {
     QString price = QStringLiteral("0");
     QString cu_price = QStringLiteral("0");
 };
+
+/// The stored row of priced food `foodid` as the editor shows it; nothing when it is gone.
+std::optional<PricedFoodDraft> read_priced_food(Sql& sql, const QString& foodid);
 
 /// The everyday categories (supply_cat) in display order.
 QStringList supply_categories(Sql& sql);

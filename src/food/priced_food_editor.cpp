@@ -1,5 +1,6 @@
 #include "priced_food_editor.h"
 
+#include "buttons.h"
 #include "dm.h"
 #include "food_pickers.h"
 #include "prompt.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace yb {
@@ -84,17 +84,10 @@ Tfood_base_cust_form::Tfood_base_cust_form(TDM1& dm, std::optional<QString> food
     note->setStyleSheet(QStringLiteral("QLabel { color: #5A6B7B; background: #F7FAFC; padding: 8px;"
                                        " border: 1px solid #D6DEE6; }"));
 
-    auto* save = new QPushButton(QStringLiteral("保存&S"), this);
-    save->setObjectName(QStringLiteral("save"));
-    save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消&C"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(save, &QPushButton::clicked, this, &Tfood_base_cust_form::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = button_row(
+        {make_button(this, this, QStringLiteral("保存&S"), QStringLiteral("save"),
+                     &Tfood_base_cust_form::save),
+         make_button(this, this, QStringLiteral("取消&C"), QStringLiteral("cancel"), &QDialog::reject)});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -105,18 +98,9 @@ Tfood_base_cust_form::Tfood_base_cust_form(TDM1& dm, std::optional<QString> food
     m_category->addItems(supply_categories(sql));
     PricedFoodDraft d;
     d.foodcat = category;
-    if (foodid) {
-        QSqlQuery q = sql.query(QStringLiteral("select * from supply_price where foodid=:A"),
-                                {{QStringLiteral("A"), *foodid}});
-        if (sql.ok() && q.next()) {
-            d.foodid = q.value(QStringLiteral("foodid")).toString();
-            d.foodname = q.value(QStringLiteral("foodname")).toString();
-            d.foodcat = q.value(QStringLiteral("foodcat")).toString();
-            d.baseweight = shortest_decimal(q.value(QStringLiteral("baseweight")).toString());
-            d.price = shortest_decimal(q.value(QStringLiteral("price")).toString());
-            d.cu_price = shortest_decimal(q.value(QStringLiteral("cu_price")).toString());
-        }
-    }
+    if (foodid)
+        if (const std::optional<PricedFoodDraft> stored = read_priced_food(sql, *foodid))
+            d = *stored;
     m_foodid->setText(d.foodid);
     m_foodname->setText(d.foodname);
     m_baseweight->setText(d.baseweight);

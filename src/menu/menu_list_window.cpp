@@ -186,8 +186,7 @@ void Tfood_paper_list::print() {
         QStringLiteral("食谱制作.fw6"),
         make_report_params(
             {{QStringLiteral("food_paper_id"), m_grid->value(QStringLiteral("sid")).toString()},
-             {QStringLiteral("sdate"),
-              m_grid->value(QStringLiteral("sdate")).toDate().toString(QStringLiteral("yyyy-MM-dd"))}}));
+             {QStringLiteral("sdate"), date_text(m_grid->value(QStringLiteral("sdate")).toDate())}}));
 }
 
 void Tfood_paper_list::export_menu() {

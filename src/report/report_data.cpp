@@ -1,4 +1,5 @@
 #include "report_data.h"
+#include "clock.h"
 
 #include "decimal_text.h"
 #include "sql.h"
@@ -38,9 +39,9 @@ QString report_value_text(const QVariant& v) {
         return {};
     switch (v.metaType().id()) {
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return date_text(v.toDate());
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return date_time_text(v.toDateTime());
     default:
         return v.toString();
     }

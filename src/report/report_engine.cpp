@@ -80,19 +80,24 @@ bool exportreport(const QString& template_path, const QString& params, int, cons
     if (!prepare_report(template_path, params, &r, error))
         return false;
     QDir().mkpath(QFileInfo(output).absolutePath());
-    // Written beside the target and moved into place, so a failed export leaves no half file.
-    const QString partial = output + QStringLiteral(".part");
+    // Written beside the target and moved into place, so a failed export leaves the old file
+    // (or none) rather than half a report.
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("无法写入文件: ") + output + QStringLiteral(" (") + file.errorString() +
+                 QLatin1Char(')');
+        return false;
+    }
     {
-        QPdfWriter pdf(partial);
+        QPdfWriter pdf(&file);
         pdf.setResolution(300);
         pdf.setTitle(r.layout.title);
         pdf.setCreator(QStringLiteral("Yumbrel"));
         render_report(r, &pdf);
     }
-    QFile::remove(output);
-    if (!QFile::rename(partial, output) || QFileInfo(output).size() == 0) {
-        QFile::remove(partial);
-        *error = QStringLiteral("无法写入文件: ") + output;
+    if (file.size() == 0 || !file.commit()) {
+        *error = QStringLiteral("无法写入文件: ") + output + QStringLiteral(" (") + file.errorString() +
+                 QLatin1Char(')');
         return false;
     }
     return true;

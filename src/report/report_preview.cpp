@@ -12,6 +12,11 @@
 
 namespace yb {
 
+QPrinter& shared_printer() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
 namespace {
 
 bool preview(const QString& template_path, const QString& params, bool offer_pdf) {
@@ -21,7 +26,7 @@ bool preview(const QString& template_path, const QString& params, bool offer_pdf
         prompt().message(error, {}, PromptIcon::Warning);
         return false;
     }
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = shared_printer();
     printer.setDocName(r.layout.title);
     QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(r.layout.title.isEmpty() ? QStringLiteral("打印预览") : r.layout.title);

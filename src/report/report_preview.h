@@ -2,7 +2,13 @@
 
 #include <QString>
 
+class QPrinter;
+
 namespace yb {
+
+/// The program's printer: the page set-up chooses it once, and every preview prints on it, so a
+/// chosen printer and paper stay for the whole run.
+QPrinter& shared_printer();
 
 /// Previews the report and lets the user print it. Errors are shown to the user.
 /// Returns false when the report could not be made.

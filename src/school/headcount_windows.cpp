@@ -23,7 +23,7 @@ namespace yb {
 namespace {
 
 QString date_of(const QVariant& v) {
-    return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return date_text(v.toDate());
 }
 
 QLabel* header(const QString& text, QWidget* parent) {
@@ -48,8 +48,7 @@ HeadcountEntry::HeadcountEntry(TDM1& dm, const QString& date, bool read_only, QW
     Sql sql = m_dm.sql();
     bool found = false;
     const Headcount stored = load_headcount(sql, date, &found);
-    m_date =
-        make_date_edit(this, found ? QDate::fromString(date, QStringLiteral("yyyy-MM-dd")) : clock().today());
+    m_date = make_date_edit(this, found ? parse_date(date) : clock().today());
     m_date->setObjectName(QStringLiteral("sdate"));
     m_date->setEnabled(!found && !read_only);
 
@@ -171,7 +170,7 @@ void HeadcountEntry::confirm() {
         accept();
         return;
     }
-    const QString date = m_date->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date = date_text(m_date->date());
     Sql sql = m_dm.sql();
     const SaveResult r = save_headcount(sql, m_dm.school_kind, m_opened, date, counts());
     if (!r.ok) {

@@ -1,4 +1,5 @@
 #include "record_json.h"
+#include "decimal_text.h"
 
 #include "clock.h"
 #include "school_config.h"

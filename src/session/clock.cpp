@@ -22,13 +22,16 @@ void set_clock(const Clock* c) {
 }
 
 QString date_text(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    return d.toString(QLatin1String(k_date_format));
 }
 QString time_text(const QTime& t) {
-    return t.toString(QStringLiteral("hh:mm:ss"));
+    return t.toString(QLatin1String(k_time_format));
 }
 QString date_time_text(const QDateTime& t) {
-    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return t.toString(QLatin1String(k_date_time_format));
+}
+QDate parse_date(const QString& text) {
+    return QDate::fromString(text, QLatin1String(k_date_format));
 }
 
 } // namespace yb

@@ -30,9 +30,16 @@ private:
     QDateTime m_now;
 };
 
+/// The session's text forms of dates and times.
+inline constexpr const char* k_date_format = "yyyy-MM-dd";
+inline constexpr const char* k_time_format = "hh:mm:ss";
+inline constexpr const char* k_date_time_format = "yyyy-MM-dd hh:mm:ss";
+
 /// Date and time in the session's text forms ("yyyy-MM-dd", "hh:mm:ss").
 QString date_text(const QDate& d);
 QString time_text(const QTime& t);
 QString date_time_text(const QDateTime& t);
+/// A date written in the session's form; invalid for any other text.
+QDate parse_date(const QString& text);
 
 } // namespace yb

@@ -150,4 +150,17 @@ QString round_text(const QString& text, int places) {
     return d ? d->rounded(places) : text;
 }
 
+QString shortest_decimal(const QString& number_text) {
+    QString t = number_text.trimmed();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    if (t == QLatin1String("-0"))
+        t = QStringLiteral("0");
+    return t;
+}
+
 } // namespace yb

@@ -40,4 +40,7 @@ private:
 /// else unchanged.
 QString round_text(const QString& text, int places);
 
+/// A number as the program writes it for people: shortest decimal form (25, not 25.00).
+QString shortest_decimal(const QString& number_text);
+
 } // namespace yb

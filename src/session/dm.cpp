@@ -1,5 +1,6 @@
 #include "dm.h"
 
+#include "clock.h"
 #include "connection.h"
 #include "gbk.h"
 #include "log.h"
@@ -165,8 +166,8 @@ bool TDM1::first_run_reset(QString* error) {
                                    "init_flag=0, lastdownload=:A"),
                     {{QStringLiteral("A"), QString::fromLatin1(k_reset_download)}});
     if (ok)
-        last_download = QDateTime::fromString(QString::fromLatin1(k_reset_download),
-                                              QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        last_download =
+            QDateTime::fromString(QString::fromLatin1(k_reset_download), QLatin1String(k_date_time_format));
     ok = ok && empty({"child_baseinfo", "child_baseinfo_leave", "supply_price", "class_info", "class_setup",
                       "class_setup_his", "doctor"});
     ok = ok && run_all({" delete from dris_v2 where sid> 2023181 ", " delete from dris where sid> 71 "});
@@ -224,6 +225,13 @@ void TDM1::refresh_session_settings() {
         upgrade_state = ver.value(QStringLiteral("state")).toString();
         app_version = ver.value(QStringLiteral("appver")).toString();
     }
+}
+
+bool TDM1::connection_alive() {
+    if (!conn().isOpen())
+        return false;
+    Sql s = sql();
+    return !s.value(QStringLiteral("select 1")).isNull();
 }
 
 qint64 TDM1::next_number(const QString& name) {

@@ -94,6 +94,8 @@ public:
     bool open_session(QString* message, const SessionOptions& options = {});
     /// Ensures the delete triggers and loads the school settings and the version record.
     void refresh_session_settings();
+    /// Whether the connection is open and the server answers.
+    bool connection_alive();
     /// A new record number for the counter `name`; -1 on a database error (see last_error).
     qint64 next_number(const QString& name);
     /// Appends one entry to the log file.

@@ -1,5 +1,7 @@
 #include "school_config.h"
 
+#include "decimal_text.h"
+
 #include <QVariant>
 
 namespace yb {
@@ -37,19 +39,6 @@ Tschool_config school_config_from(const QSqlRecord& r) {
     c.meal_text = meal_text(m1, n1, d1, m0, n0, d0);
     c.engstand = shortest_decimal(r.value(QStringLiteral("engstand")).toString());
     return c;
-}
-
-QString shortest_decimal(const QString& number_text) {
-    QString t = number_text.trimmed();
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    if (t == QLatin1String("-0"))
-        t = QStringLiteral("0");
-    return t;
 }
 
 } // namespace yb

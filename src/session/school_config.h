@@ -25,7 +25,4 @@ QString meal_text(bool m1, bool n1, bool d1, bool m0, bool n0, bool d0);
 /// Fills the record from a row of school_config.
 Tschool_config school_config_from(const QSqlRecord& row);
 
-/// A number as the program writes it for people: shortest decimal form (25, not 25.00).
-QString shortest_decimal(const QString& number_text);
-
 } // namespace yb

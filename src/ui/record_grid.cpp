@@ -1,4 +1,6 @@
 #include "record_grid.h"
+#include "clock.h"
+#include "decimal_text.h"
 
 #include "school_config.h"
 
@@ -22,9 +24,9 @@ public:
             return v;
         switch (v.metaType().id()) {
         case QMetaType::QDate:
-            return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            return date_text(v.toDate());
         case QMetaType::QDateTime:
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            return date_time_text(v.toDateTime());
         default:
             break;
         }

@@ -1,8 +1,9 @@
 // The school's own reference row computed from a headcount, its lookups, and yumbrelctl's
 // "standard compute".
+#include "ctl_run.h"
+#include "decimal_text.h"
 #include "school_config.h"
 #include "school_standard.h"
-#include "ctl_run.h"
 #include "test_database.h"
 
 #include <QJsonDocument>

@@ -8,6 +8,7 @@
 #include "food_choose_form.h"
 #include "foodbase_window.h"
 #include "keyword_chooser.h"
+#include "press.h"
 #include "priced_food_editor.h"
 #include "priced_food_window.h"
 #include "record_grid.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractItemModelTester>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -92,6 +94,10 @@ void TstFoodWindows::food_list_window() {
     w->setAttribute(Qt::WA_DeleteOnClose);
     FoodBrowser* b = w->browser();
     SearchGrid* g = b->grid();
+    // The fetched rows and the search over them keep the model contract through every reload
+    // and keystroke below (the testers fail the test on a broken signal or index).
+    QAbstractItemModelTester source_check(g->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester search_check(g->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     // Opens on the first big category of the national standard.
     QCOMPARE(b->tree()->currentItem()->text(0), QStringLiteral("谷类及其制品"));
     QCOMPARE(grid_ids(g), (QStringList{"011201", "011202"}));
@@ -117,6 +123,7 @@ void TstFoodWindows::food_list_window() {
     // The search lists all foods and filters them.
     QCOMPARE(b->search_field()->placeholderText(), QStringLiteral("可输入编码或者名称或者拼音均可"));
     QTest::keyClicks(b->search_field(), QStringLiteral("zr"));
+    QCOMPARE(g->model()->rowCount(), 2);
     QCOMPARE(b->current_node()->kind, FoodNode::Kind::StatisticsRoot);
     QCOMPARE(grid_ids(g), (QStringList{"081101", "081111"}));
     b->search_field()->clear();
@@ -169,7 +176,7 @@ void TstFoodWindows::picker_weight_and_choice() {
     }
     if (!message.isEmpty())
         f.prompt.expect_message(message);
-    p.confirm();
+    QVERIFY(test::press(&p, QStringLiteral("ok")));
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
     if (returned.isEmpty()) {
         QVERIFY(!p.result());
@@ -273,15 +280,15 @@ void TstFoodWindows::priced_food_list() {
         // Deleting asks; Cancel keeps the row.
         w.grid()->locate(QStringLiteral("foodid"), QStringLiteral("081111"));
         f.prompt.expect_ok_cancel(QStringLiteral(" 确认删除  编号：[081111] 食材名称：猪肉(瘦)"), false);
-        w.remove();
+        QVERIFY(test::press(&w, QStringLiteral("delete")));
         QCOMPARE(w.grid()->row_count(), 2);
 
         // An empty category has nothing to change or delete.
         w.tree()->setCurrentItem(w.tree()->topLevelItem(0)->child(2));
         f.prompt.expect_message(QStringLiteral("请先选择一个记录"));
-        w.modify();
+        QVERIFY(test::press(&w, QStringLiteral("modify")));
         f.prompt.expect_message(QStringLiteral("选择一个删除的记录"));
-        w.remove();
+        QVERIFY(test::press(&w, QStringLiteral("delete")));
 
         // New rows go to the category last chosen.
         QString category;
@@ -289,7 +296,7 @@ void TstFoodWindows::priced_food_list() {
             category = w.category();
             return foodid ? std::nullopt : std::optional<QString>(QStringLiteral("011202"));
         };
-        w.add();
+        QVERIFY(test::press(&w, QStringLiteral("add")));
         QCOMPARE(category, QStringLiteral("水产"));
         w.close();
         QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
@@ -323,11 +330,11 @@ void TstFoodWindows::dish_library() {
         w.search_field()->setText(QStringLiteral("zz"));
         QCOMPARE(w.dish_grid()->row_count(), 0);
         f.prompt.expect_message(QStringLiteral("请选择一条记录"));
-        w.confirm();
+        QVERIFY(test::press(&w, QStringLiteral("ok")));
         QVERIFY(!w.result());
         w.keyword_field()->clear();
         w.search_field()->setText(QStringLiteral("zr"));
-        w.confirm();
+        QVERIFY(test::press(&w, QStringLiteral("ok")));
         QCOMPARE(w.result()->bh, 2);
         QCOMPARE(w.result()->name, QStringLiteral("猪肉饭"));
     }
@@ -344,7 +351,7 @@ void TstFoodWindows::dish_library() {
         asked << id + QLatin1Char('|') + name + QLatin1Char('|') + weight;
         return FoodChoice{QStringLiteral("081101"), QStringLiteral("猪肉"), QStringLiteral("50")};
     };
-    w.add_ingredient();
+    QVERIFY(test::press(&w, QStringLiteral("add_ingredient")));
     QCOMPARE(w.ingredient_grid()->row_count(), 2);
     QCOMPARE(w.summary_text(QStringLiteral("weight")), QStringLiteral("150g"));
     // 50 g of pork: 6.6 g of animal protein, 26.4 kcal.
@@ -354,18 +361,18 @@ void TstFoodWindows::dish_library() {
         asked << id + QLatin1Char('|') + name + QLatin1Char('|') + weight;
         return FoodChoice{QStringLiteral("011202"), QStringLiteral("籼米"), QStringLiteral("80")};
     };
-    w.modify_ingredient();
+    QVERIFY(test::press(&w, QStringLiteral("modify_ingredient")));
     QCOMPARE(asked, (QStringList{"||1", "011201|大米|100"}));
     QCOMPARE(
         f.one(QStringLiteral("select group_concat(concat(FBH,':',W) order by FBH) from food_m_b where BH=1")),
         QStringLiteral("011202:80.0000,081101:50.0000"));
     w.ingredient_grid()->select_row(0);
     f.prompt.expect_ok_cancel(QStringLiteral("确认删除 [籼米]"), true);
-    w.delete_ingredient();
+    QVERIFY(test::press(&w, QStringLiteral("delete_ingredient")));
     QCOMPARE(w.summary_text(QStringLiteral("weight")), QStringLiteral("50g"));
 
     f.prompt.expect_ok_cancel(QStringLiteral("确认删除 [米饭]"), true);
-    w.delete_dish();
+    QVERIFY(test::press(&w, QStringLiteral("delete_dish")));
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
     QCOMPARE(f.one(QStringLiteral("select count(*) from food_m_b")), QStringLiteral("0"));
     QCOMPARE(w.dish_grid()->row_count(), 1);
@@ -394,7 +401,7 @@ void TstFoodWindows::dish_header_editor() {
             return std::optional<QString>(text + QStringLiteral(",午餐"));
         };
         e.keyword_field()->setPlainText(QStringLiteral("早餐"));
-        e.pick_keywords();
+        QVERIFY(test::press(&e, QStringLiteral("pick_keywords")));
         e.save();
         QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
         QCOMPARE(e.saved_bh(), 8);
@@ -442,7 +449,7 @@ void TstFoodWindows::keyword_chooser() {
     c.add_keyword();
     QCOMPARE(shown(), (QStringList{"凉菜+", "粥类", "午餐"}));
     c.boxes()[2]->setChecked(true);
-    c.confirm();
+    QVERIFY(test::press(&c, QStringLiteral("ok")));
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
     QCOMPARE(*c.result(), QStringLiteral("凉菜,午餐"));
     QCOMPARE(f.one(QStringLiteral("select max(id) from food_e_cat")), QStringLiteral("4"));

@@ -6,6 +6,7 @@
 #include "placement.h"
 #include "placement_dialog.h"
 #include "planner_window.h"
+#include "press.h"
 #include "record_grid.h"
 #include "scripted_prompt.h"
 #include "test_database.h"
@@ -173,9 +174,9 @@ void TstMenuWindows::library_save_asks_before_replacing() {
         // "No": the library stays as it was; the placement is still produced.
         TForm2 d(f.dm, services, {1, QStringLiteral("早餐"), 1, QDate(2024, 9, 2)}, 1,
                  QStringLiteral("米饭"));
-        d.add_ingredient();
+        QVERIFY(test::press(&d, QStringLiteral("add")));
         p.expect_yes_no(QStringLiteral("食物库 存在同名的食物名称 , 是否替换原有食物材料清单?"), false);
-        d.confirm();
+        QVERIFY(test::press(&d, QStringLiteral("ok")));
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(d.draft().ingredients.size(), 2);
         QVERIFY(d.draft().changed);
@@ -185,9 +186,9 @@ void TstMenuWindows::library_save_asks_before_replacing() {
         // "Yes": replaced under its number, keywords and origin.
         TForm2 d(f.dm, services, {1, QStringLiteral("早餐"), 1, QDate(2024, 9, 2)}, 1,
                  QStringLiteral("米饭"));
-        d.add_ingredient();
+        QVERIFY(test::press(&d, QStringLiteral("add")));
         p.expect_yes_no(QStringLiteral("食物库 存在同名的食物名称 , 是否替换原有食物材料清单?"), true);
-        d.confirm();
+        QVERIFY(test::press(&d, QStringLiteral("ok")));
         QCOMPARE(f.one(QStringLiteral("select concat(BH, CATNAME, catid, PYM) from food_m_a")),
                  QStringLiteral("7主食50050MF"));
         QCOMPARE(f.one(QStringLiteral("select count(*) from food_m_b where BH=7")), QStringLiteral("2"));
@@ -196,8 +197,8 @@ void TstMenuWindows::library_save_asks_before_replacing() {
         // A new name: a new library dish, "默认食物", origin 4001.
         TForm2 d(f.dm, services, {1, QStringLiteral("早餐"), 1, QDate(2024, 9, 2)}, -1, QString());
         d.name_field()->setText(QStringLiteral("牛奶饭"));
-        d.add_ingredient();
-        d.confirm();
+        QVERIFY(test::press(&d, QStringLiteral("add")));
+        QVERIFY(test::press(&d, QStringLiteral("ok")));
         QCOMPARE(f.one(QStringLiteral(
                      "select concat(BH, CATNAME, catid, PYM) from food_m_a where CNAME='牛奶饭'")),
                  QStringLiteral("8默认食物4001NNF"));
@@ -207,17 +208,17 @@ void TstMenuWindows::library_save_asks_before_replacing() {
         TForm2 d(f.dm, services, {1, QStringLiteral("早餐"), 1, QDate(2024, 9, 2)}, 1,
                  QStringLiteral("米饭"));
         p.expect_message(QStringLiteral("请选择食材"));
-        d.change_weight();
+        QVERIFY(test::press(&d, QStringLiteral("weight")));
         d.ingredient_table()->setCurrentCell(0, 0);
         p.expect_input(QStringLiteral("请输入新的重量(g), 原有重量为  75  (g)"), QStringLiteral("0"))
             .expect_message(QStringLiteral("输入的重量有误,应为一个正的数值"));
-        d.change_weight();
+        QVERIFY(test::press(&d, QStringLiteral("weight")));
         p.expect_input(QStringLiteral("请输入新的重量(g), 原有重量为  75  (g)"), QStringLiteral("abc"))
             .expect_message(QStringLiteral("输入的重量有误,应为一个正的数值"));
-        d.change_weight();
+        QVERIFY(test::press(&d, QStringLiteral("weight")));
         QVERIFY(!d.draft().changed);
         p.expect_input(QStringLiteral("请输入新的重量(g), 原有重量为  75  (g)"), QStringLiteral("60.5"));
-        d.change_weight();
+        QVERIFY(test::press(&d, QStringLiteral("weight")));
         QCOMPARE(d.draft().ingredients[0].w, QStringLiteral("60.5"));
         QVERIFY(d.draft().changed && d.draft().save_to_library);
     }
@@ -235,7 +236,8 @@ void TstMenuWindows::completion_outcomes() {
     {
         Tplan_food_week_form planner(f.dm, services, 1);
         p.expect_message(QStringLiteral("食谱没有没有设计完整,有遗漏 天"));
-        planner.finish_design();
+        QVERIFY(test::open_tab(&planner, QStringLiteral("食谱分析")));
+        QVERIFY(test::press(&planner, QStringLiteral("finish")));
         QCOMPARE(f.one(QStringLiteral("select isok from food_cookbook_main")), QStringLiteral("否"));
         QVERIFY(planner.memo()->toPlainText().contains(QStringLiteral("遗漏了设计某天的食谱")));
     }
@@ -250,11 +252,12 @@ void TstMenuWindows::completion_outcomes() {
         Tplan_food_week_form planner(f.dm, services, 1);
         planner.show();
         p.expect_ok_cancel(QStringLiteral("有部分项目没有达标 依然确认当前食谱设计完成吗 ?"), false);
-        planner.finish_design();
+        QVERIFY(test::open_tab(&planner, QStringLiteral("食谱分析")));
+        QVERIFY(test::press(&planner, QStringLiteral("finish")));
         QCOMPARE(f.one(QStringLiteral("select isok from food_cookbook_main")), QStringLiteral("否"));
         p.expect_ok_cancel(QStringLiteral("有部分项目没有达标 依然确认当前食谱设计完成吗 ?"), true)
             .expect_message(QStringLiteral("恭喜,食谱设计完成了!"));
-        planner.finish_design();
+        QVERIFY(test::press(&planner, QStringLiteral("finish")));
         QCOMPARE(f.one(QStringLiteral("select isok from food_cookbook_main")), QStringLiteral("是"));
         QCOMPARE(tasks, 1);
         QVERIFY(planner.isVisible()); // stays open with failed checks
@@ -279,19 +282,18 @@ void TstMenuWindows::new_menu_dialog_checks() {
     QCOMPARE(d.dris_list()->count(), 2);
     d.description()->setText(QString(41, QLatin1Char('x')));
     p.expect_message(QStringLiteral("说明  输入超过最大长度:40"));
-    d.confirm();
+    QVERIFY(test::press(&d, QStringLiteral("ok")));
     QCOMPARE(d.result(), int(QDialog::Rejected));
     // A week that already has a menu asks first.
     d.description()->setText(QStringLiteral("秋季第一周"));
     d.week_list()->setCurrentIndex(3); // 自定义
     d.start_field()->setDate(QDate(2024, 9, 4));
-    QTest::qWait(120); // the start date moves to its Monday
-    QCOMPARE(d.start_field()->date(), QDate(2024, 9, 2));
+    QTRY_COMPARE(d.start_field()->date(), QDate(2024, 9, 2)); // the start date moves to its Monday
     p.expect_ok_cancel(QStringLiteral("已经存在此计划日期的食谱,继续吗"), false);
-    d.confirm();
+    QVERIFY(test::press(&d, QStringLiteral("ok")));
     QVERIFY(d.isVisible());
     p.expect_ok_cancel(QStringLiteral("已经存在此计划日期的食谱,继续吗"), true);
-    d.confirm();
+    QVERIFY(test::press(&d, QStringLiteral("ok")));
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(d.choice().monday, QDate(2024, 9, 2));
     QVERIFY2(p.verify(), p.report().constData());
@@ -306,20 +308,20 @@ void TstMenuWindows::list_refuses_what_it_must() {
     Tfood_paper_list list(f.dm, {}, Tfood_paper_list::Mode::Design);
     list.from_field()->setDate(QDate(2024, 1, 1));
     list.to_field()->setDate(QDate(2024, 12, 31));
-    list.list();
+    QVERIFY(test::press(&list, QStringLiteral("query")));
     QCOMPARE(list.grid()->row_count(), 1);
     p.expect_message(QStringLiteral("食谱已经上报/使用,不允许删除!"));
-    list.remove();
+    QVERIFY(test::press(&list, QStringLiteral("delete")));
     QVERIFY(f.s.run(QStringLiteral("update food_cookbook_main set isused='否'")));
-    list.list();
+    QVERIFY(test::press(&list, QStringLiteral("query")));
     p.expect_ok_cancel(QStringLiteral("真的确认删除吗  \n"), true);
-    list.remove();
+    QVERIFY(test::press(&list, QStringLiteral("delete")));
     QCOMPARE(list.grid()->row_count(), 0);
     QCOMPARE(f.one(QStringLiteral("select count(*) from food_cookbook_a")), QStringLiteral("0"));
     p.expect_message(QStringLiteral("没有食谱,请先建立!!1"));
-    list.modify();
+    QVERIFY(test::press(&list, QStringLiteral("modify")));
     p.expect_message(QStringLiteral("没有食谱,请先建立!!1"));
-    list.remove();
+    QVERIFY(test::press(&list, QStringLiteral("delete")));
     QVERIFY2(p.verify(), p.report().constData());
 }
 

@@ -5,10 +5,13 @@
 #include "report_list.h"
 #include "report_params.h"
 #include "report_template.h"
+#include "ctl_run.h"
 #include "test_database.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -27,6 +30,8 @@ private slots:
     void report_list_lookups();
     void queries_are_bound_and_read_only();
     void pdf_carries_readable_chinese_text();
+    void every_shipped_template_prints();
+    void command_line_prints_on_a_new_home();
 };
 
 void TstReport::parameter_string_round_trip_data() {
@@ -131,6 +136,99 @@ void TstReport::pdf_carries_readable_chinese_text() {
         QVERIFY2(text.contains(QString::fromUtf8(expected)),
                  qPrintable(QString::fromUtf8(expected) + QStringLiteral(" not in:\n") + text));
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("第\\s*1\\s*页\\s*共\\s*1\\s*页"))));
+}
+
+namespace {
+
+// What each shipped template is printed with here, and a text its first page must show. A
+// template the program ships without an entry here fails the test, so none goes untried.
+struct TemplateCase {
+    const char* params;
+    const char* shows;
+};
+const QHash<QString, TemplateCase>& template_cases() {
+    static const QHash<QString, TemplateCase> cases{
+        {QStringLiteral("数据概况.fw6"), {"sdate=2024-12-31~~", "向日葵幼儿园 数据概况"}},
+        {QStringLiteral("食谱制作.fw6"), {"food_paper_id=1~~sdate=2024-09-02~~", "秋季第一周"}},
+        {QStringLiteral("食谱模板.fw6"), {"food_paper_id=500000~~sdate=2024-09-02~~", "推荐一周"}},
+    };
+    return cases;
+}
+
+// A school with one menu and one template of two dishes, their foods and summaries.
+QStringList template_fixture() {
+    return {
+        QStringLiteral("insert into school_config (school_name, school_kind, doctor, default_dris, engstand, m1, "
+                       "n1, m1rate, n1rate, foodkind) values ('向日葵幼儿园', '幼儿园【学龄前】', '王医生', "
+                       "2023, 100, '1', '1', 40, 60, '二餐[早午]')"),
+        QStringLiteral("insert into dris_v2 (sid, called, AGE, sex, ENGK, PR, FA_W, CARB, st_year) values "
+                       "(2023041, '2023版4岁男', 4, '男', 1300, 30, 45, 150, 2023)"),
+        QStringLiteral("insert into food_nutr (FOODID, FOODNAME, FOODISH, ENERGY, PROTEIN, FAT, CARBOHYDRA) "
+                       "values ('011201', '稻米', 100, 346, 7.4, 0.8, 77.9), ('111101', '鸡蛋', 88, 139, "
+                       "13.1, 8.6, 2.4)"),
+        QStringLiteral("insert into food_cookbook_main (sid, name, DRIS, sdate, isok, engstand, m1, n1, "
+                       "foodkind) values (1, '秋季第一周', '2023版4岁男', '2024-09-02', '是', 100, 1, 1, "
+                       "'二餐[早午]')"),
+        QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY, SDATE) values "
+                       "(1, 1, '早餐', '蒸蛋', 1, '2024-09-02'), (1, 2, '午餐', '米饭', 1, '2024-09-02')"),
+        QStringLiteral("insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (1, 1, '111101', '鸡蛋', 50), "
+                       "(1, 2, '011201', '稻米', 75)"),
+        QStringLiteral("insert into food_cookbook_dris (sid, ENGK, PR, FA, CARB) values (1, 650, 15, 9, 110)"),
+        QStringLiteral("insert into public_food_cookbook_main (sid, name, DRIS, sdate, engstand, m1, n1, "
+                       "foodkind) values (500000, '推荐一周', '2023版4岁男', '2024-09-02', 100, 1, 1, "
+                       "'二餐[早午]')"),
+        QStringLiteral("insert into public_food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY, SDATE) values "
+                       "(500000, 1, '早餐', '蒸蛋', 1, '2024-09-02')"),
+        QStringLiteral("insert into public_food_cookbook_b (sid, BH, FBH, FFN, W) values "
+                       "(500000, 1, '111101', '鸡蛋', 50)"),
+        QStringLiteral("insert into public_food_cookbook_dris (sid, ENGK, PR, FA, CARB) values "
+                       "(500000, 300, 7, 4, 5)"),
+    };
+}
+
+} // namespace
+
+void TstReport::every_shipped_template_prints() {
+    TestDatabase t(QStringLiteral("reptpl"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Sql s = t.sql();
+    QVERIFY(test::exec_all(s, template_fixture()));
+    const QString folder = QDir(qEnvironmentVariable("YB_SOURCE_DIR")).filePath(QStringLiteral("templates"));
+    configure_report_engine(t.settings(), folder + QLatin1Char('/'));
+    const QStringList shipped = QDir(folder).entryList({QStringLiteral("*.fw6")}, QDir::Files, QDir::Name);
+    QVERIFY(!shipped.isEmpty());
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QTemporaryDir out;
+    for (const QString& name : shipped) {
+        QVERIFY2(template_cases().contains(name), qPrintable(name + QStringLiteral(": no test parameters")));
+        const TemplateCase c = template_cases().value(name);
+        const QString pdf = out.filePath(name + QStringLiteral(".pdf"));
+        QString error;
+        QVERIFY2(exportreport(report_template_path(name), QString::fromUtf8(c.params), 0, pdf, &error),
+                 qPrintable(name + QStringLiteral(": ") + error));
+        if (pdftotext.isEmpty())
+            continue;
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                            pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(QString::fromUtf8(c.shows)), qPrintable(name + QStringLiteral(":\n") + text));
+    }
+}
+
+void TstReport::command_line_prints_on_a_new_home() {
+    // A home the program never ran in: the command line brings the templates along itself.
+    TestDatabase t(QStringLiteral("repctl"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    const QString home = t.make_home();
+    QVERIFY(!QFile::exists(QDir(home).filePath(QStringLiteral("数据概况.fw6"))));
+    const QString pdf = QDir(home).filePath(QStringLiteral("out.pdf"));
+    const test::CtlRun r = test::run_ctl(
+        home, {QStringLiteral("report"), QStringLiteral("pdf"), QStringLiteral("数据概况.fw6"),
+               QStringLiteral("sdate=2024-12-31~~"), pdf});
+    QVERIFY2(r.exit_code == 0, qPrintable(r.err));
+    QVERIFY(QFileInfo(pdf).size() > 0);
 }
 
 QTEST_MAIN(TstReport)

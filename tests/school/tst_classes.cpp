@@ -1,6 +1,7 @@
 // Classes: the editor's presets and duplicate checks, renaming and deleting, and the picker.
 #include "class_windows.h"
 #include "dm.h"
+#include "press.h"
 #include "record_grid.h"
 #include "scripted_prompt.h"
 #include "test_database.h"
@@ -136,10 +137,10 @@ void TstClasses::delete_asks_first() {
     const QString question =
         QStringLiteral("确认删除 中一班当前的班级 ? (强烈建议不要删除,除非是在测试阶段).");
     f.prompt.expect_ok_cancel(question, false);
-    page.remove();
+    QVERIFY(test::press(&page, QStringLiteral("delete")));
     QCOMPARE(f.one(QStringLiteral("select count(*) from class_setup")), QStringLiteral("3"));
     f.prompt.expect_ok_cancel(question, true);
-    page.remove();
+    QVERIFY(test::press(&page, QStringLiteral("delete")));
     QCOMPARE(f.one(QStringLiteral("select group_concat(cname order by idx) from class_setup")),
              QStringLiteral("大一班,大二班"));
     QVERIFY(f.prompt.titles().contains(QStringLiteral("提示")));
@@ -148,8 +149,8 @@ void TstClasses::delete_asks_first() {
     page.reload();
     f.prompt.expect_message(QStringLiteral("请先建立一个班级"))
         .expect_message(QStringLiteral("请先建立一个班级"));
-    page.modify();
-    page.remove();
+    QVERIFY(test::press(&page, QStringLiteral("modify")));
+    QVERIFY(test::press(&page, QStringLiteral("delete")));
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
 }
 
@@ -162,7 +163,7 @@ void TstClasses::picker_filters_and_checks() {
     QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("中班"));
 
     f.prompt.expect_message(QStringLiteral("请选择最少一个班级"));
-    p.confirm();
+    QVERIFY(test::press(&p, QStringLiteral("ok")));
     QCOMPARE(p.result(), 0);
 
     p.level_filter()->setCurrentText(QStringLiteral("大班"));
@@ -174,7 +175,7 @@ void TstClasses::picker_filters_and_checks() {
     p.all_box()->setChecked(false);
     QVERIFY(p.checked_names().isEmpty());
     list->topLevelItem(2)->setCheckState(0, Qt::Checked);
-    p.confirm();
+    QVERIFY(test::press(&p, QStringLiteral("ok")));
     QCOMPARE(p.result(), int(QDialog::Accepted));
     QCOMPARE(p.checked_names(), QStringList{QStringLiteral("中一班")});
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());

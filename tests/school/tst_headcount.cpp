@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "dm.h"
 #include "headcount_windows.h"
+#include "press.h"
 #include "record_grid.h"
 #include "scripted_prompt.h"
 #include "test_database.h"
@@ -124,7 +125,7 @@ void TstHeadcount::entry_layouts_and_read_only() {
         QVERIFY(e.cancel_button()->isHidden());
         QCOMPARE(e.confirm_button()->text(), QStringLiteral("关闭"));
         e.boys_field(9)->setText(QStringLiteral("99"));
-        e.confirm();
+        QVERIFY(test::press(&e, QStringLiteral("ok")));
         QCOMPARE(e.result(), int(QDialog::Accepted));
     }
     QCOMPARE(f.rows(k_date), QStringLiteral("3:4:5,6:1:2,7:3:4,9:8:8"));
@@ -166,7 +167,7 @@ void TstHeadcount::saves() {
     const QStringList p = entered.split(QLatin1Char(':'));
     e.boys_field(p[0].toInt())->setText(p[1]);
     e.girls_field(p[0].toInt())->setText(p[2]); // an empty field counts 0
-    e.confirm();
+    QVERIFY(test::press(&e, QStringLiteral("ok")));
     QCOMPARE(e.result(), int(QDialog::Accepted));
     QCOMPARE(e.saved_date(), k_date);
     QCOMPARE(f.rows(k_date), expected);
@@ -232,7 +233,7 @@ void TstHeadcount::list_commands_keep_the_standard_in_step() {
     };
 
     // Adding computes the date's standard (the example: mean age 3.5, 1262.5 kcal).
-    w.add();
+    QVERIFY(test::press(&w, QStringLiteral("add")));
     QCOMPARE(w.grid()->row_count(), 1);
     QCOMPARE(w.grid()->current_row(), 0);
     const QString first = f.standard(k_date);
@@ -240,23 +241,23 @@ void TstHeadcount::list_commands_keep_the_standard_in_step() {
 
     // Editing recomputes it in place.
     counts = QStringLiteral("3:0:5");
-    w.modify();
+    QVERIFY(test::press(&w, QStringLiteral("modify")));
     QCOMPARE(opened, (QStringList{k_new_headcount, k_date}));
     QCOMPARE(f.standard(k_date), first.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" 3.0000 1200.0000"));
 
     // Deleting asks, then removes the headcount and its standard.
     const QString question = QStringLiteral("真的确认删除吗  \r日期:2024-09-01  人数纪录么？");
     f.prompt.expect_ok_cancel(question, false).expect_ok_cancel(question, true);
-    w.remove();
+    QVERIFY(test::press(&w, QStringLiteral("delete")));
     QCOMPARE(w.grid()->row_count(), 1);
-    w.remove();
+    QVERIFY(test::press(&w, QStringLiteral("delete")));
     QCOMPARE(w.grid()->row_count(), 0);
     QVERIFY(f.standard(k_date).isEmpty());
     QCOMPARE(f.s.value(QStringLiteral("select count(*) from students")).toInt(), 0);
     QCOMPARE(f.prompt.titles().last(), QStringLiteral("警告"));
     // Without a row, editing and deleting do nothing.
-    w.modify();
-    w.remove();
+    QVERIFY(test::press(&w, QStringLiteral("modify")));
+    QVERIFY(test::press(&w, QStringLiteral("delete")));
     QCOMPARE(opened.size(), 2);
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
 }

@@ -1,6 +1,7 @@
 // The settings window: its tabs, the meal pattern's sum rule and short name, and the basic
 // data saved through the web service (online, refused, offline) after the field checks.
 #include "dm.h"
+#include "press.h"
 #include "scripted_prompt.h"
 #include "service_client.h"
 #include "service_double.h"
@@ -127,7 +128,8 @@ void TstSchoolSettings::window_opens_on_the_first_of_its_tabs() {
     QCOMPARE(account->field(QStringLiteral("question"))->text(), QStringLiteral("我的手机后四位是"));
     account->field(QStringLiteral("old_password"))->setText(QStringLiteral("wrong"));
     f.prompt.expect_message(QStringLiteral("旧密码输入错误!!"));
-    account->save();
+    QVERIFY(test::open_tab(&w, QStringLiteral("账号更改")));
+    QVERIFY(test::press(account, QStringLiteral("save")));
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
 }
 
@@ -182,7 +184,8 @@ void TstSchoolSettings::meal_pattern_save() {
     page->engstand_field()->setText(QStringLiteral("90"));
 
     f.prompt.expect_message(message);
-    page->save();
+    QVERIFY(test::open_tab(&w, QStringLiteral("就餐设定")));
+    QVERIFY(test::press(page, QStringLiteral("save")));
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
     if (foodkind.isEmpty()) {
         // Refused: the row is as it was.
@@ -216,16 +219,16 @@ void TstSchoolSettings::basic_data_checks_fields_in_order() {
     page->field(QStringLiteral("man_tel"))->clear();
     page->field(QStringLiteral("doctor_mob"))->setText(QStringLiteral("123456789012345678901"));
     f.prompt.expect_message(QStringLiteral("负责人座机  不能为空白"));
-    page->save();
+    QVERIFY(test::press(page, QStringLiteral("save")));
     QVERIFY(page->field(QStringLiteral("man_tel"))->hasFocus());
     page->field(QStringLiteral("man_tel"))->setText(QStringLiteral("1"));
     f.prompt.expect_message(QStringLiteral("医生手机  输入超过最大长度:20"));
-    page->save();
+    QVERIFY(test::press(page, QStringLiteral("save")));
     QVERIFY(page->field(QStringLiteral("doctor_mob"))->hasFocus());
     // 负责人 allows 10 bytes: five Chinese characters, not six.
     page->field(QStringLiteral("man"))->setText(QStringLiteral("欧阳诸葛长青"));
     f.prompt.expect_message(QStringLiteral("负责人  输入超过最大长度:10"));
-    page->save();
+    QVERIFY(test::press(page, QStringLiteral("save")));
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
 }
 
@@ -255,7 +258,7 @@ void TstSchoolSettings::basic_data_save() {
     page->field(QStringLiteral("man_mob"))->setText(QStringLiteral("13911112222"));
     page->school_kind_field()->setCurrentIndex(1);
     f.prompt.expect_message(service == QLatin1String("offline") ? QString() : message);
-    page->save();
+    QVERIFY(test::press(page, QStringLiteral("save")));
     QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
     QVERIFY2(f.prompt.shown().last().startsWith(message), qPrintable(f.prompt.shown().last()));
 

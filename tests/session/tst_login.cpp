@@ -1,11 +1,12 @@
 // Users and login: the scrambled remembered password, password hashes, the login dialog with
 // config.ini, the forgotten-password path and the account change.
+#include "ctl_run.h"
 #include "dm.h"
 #include "gbk.h"
 #include "ini_file.h"
 #include "login_dialog.h"
+#include "press.h"
 #include "scripted_prompt.h"
-#include "ctl_run.h"
 #include "test_database.h"
 #include "users.h"
 
@@ -166,7 +167,7 @@ void TstLogin::login_remembers_or_forgets_the_password() {
         d.account_field()->setText(QStringLiteral("wang"));
         d.password_field()->setText(QStringLiteral("健康2024"));
         d.remember_box()->setChecked(true);
-        d.login();
+        QVERIFY(test::press(&d, QStringLiteral("login")));
         QCOMPARE(d.result(), int(QDialog::Accepted));
     }
     QCOMPARE(dm.user_name, QStringLiteral("王医生"));
@@ -184,10 +185,10 @@ void TstLogin::login_remembers_or_forgets_the_password() {
         QCOMPARE(d.password_field()->text(), QStringLiteral("健康2024"));
         QVERIFY(d.remember_box()->isChecked());
         d.show();
-        d.login();
+        QVERIFY(test::press(&d, QStringLiteral("login")));
         QCOMPARE(secret(home, "password").size(), first.size());
         d.remember_box()->setChecked(false);
-        d.login();
+        QVERIFY(test::press(&d, QStringLiteral("login")));
     }
     QCOMPARE(secret(home, "record_pass"), QStringLiteral("0"));
     QCOMPARE(secret(home, "password").size(), 2);
@@ -244,7 +245,7 @@ void TstLogin::login_refusals() {
     d.show();
     d.account_field()->setText(account);
     d.password_field()->setText(password);
-    d.login();
+    QVERIFY(test::press(&d, QStringLiteral("login")));
     QCOMPARE(d.result(), int(QDialog::Rejected)); // still open
     QVERIFY(dm.user_name.isEmpty());
     QVERIFY2(p.verify(), p.report().constData());
@@ -280,7 +281,7 @@ void TstLogin::database_error_keeps_the_dialog_open() {
     d.show();
     d.account_field()->setText(QStringLiteral("wang"));
     d.password_field()->setText(QStringLiteral("x"));
-    d.login();
+    QVERIFY(test::press(&d, QStringLiteral("login")));
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QVERIFY(d.isVisible());
     QCOMPARE(p.shown().size(), 1);
@@ -308,31 +309,31 @@ void TstLogin::forgotten_password() {
     d.set_new_password_asker([&] { return ++asked, passwords; });
 
     p.expect_message(QStringLiteral("请先输入用户名"));
-    d.forgot_password();
+    QVERIFY(test::press(&d, QStringLiteral("forgot")));
     d.account_field()->setText(QStringLiteral("li"));
     p.expect_message(QStringLiteral("没有此用户的密保信息!"));
-    d.forgot_password();
+    QVERIFY(test::press(&d, QStringLiteral("forgot")));
     d.account_field()->setText(QStringLiteral("wang"));
     p.expect_input(QStringLiteral("我的手机后四位是"), std::nullopt)
         .expect_message(QStringLiteral("密码提示问题没有回答"));
-    d.forgot_password();
+    QVERIFY(test::press(&d, QStringLiteral("forgot")));
     p.expect_input(QStringLiteral("我的手机后四位是"), QStringLiteral("0000"))
         .expect_message(QStringLiteral("密码提示问题答案回答错误"));
-    d.forgot_password();
+    QVERIFY(test::press(&d, QStringLiteral("forgot")));
     QCOMPARE(asked, 0);
 
     passwords = std::make_pair(QStringLiteral("  "), QStringLiteral("  "));
     p.expect_input(QStringLiteral("我的手机后四位是"), QStringLiteral("6789"))
         .expect_message(QStringLiteral("新密码没有输入完整或空白字符!!"));
-    d.forgot_password();
+    QVERIFY(test::press(&d, QStringLiteral("forgot")));
     passwords = std::make_pair(QStringLiteral("a1"), QStringLiteral("a2"));
     p.expect_input(QStringLiteral("我的手机后四位是"), QStringLiteral("6789"))
         .expect_message(QStringLiteral("二次密码输入不同!!"));
-    d.forgot_password();
+    QVERIFY(test::press(&d, QStringLiteral("forgot")));
     passwords = std::make_pair(QStringLiteral("Nw9#x"), QStringLiteral("Nw9#x"));
     p.expect_input(QStringLiteral("我的手机后四位是"), QStringLiteral("6789"))
         .expect_message(QStringLiteral("更改成功!!!!"));
-    d.forgot_password();
+    QVERIFY(test::press(&d, QStringLiteral("forgot")));
     QVERIFY2(p.verify(), p.report().constData());
     for (const QString& shown : p.shown())
         QVERIFY(!shown.contains(QLatin1String("old")) && !shown.contains(QLatin1String("Nw9#x")));

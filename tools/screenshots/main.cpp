@@ -30,6 +30,7 @@
 #include "school_standard.h"
 #include "service_client.h"
 #include "settings_window.h"
+#include "shipped_files.h"
 #include "startup.h"
 #include "users.h"
 

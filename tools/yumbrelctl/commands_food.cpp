@@ -1,5 +1,6 @@
 #include "classify.h"
 #include "ctl.h"
+#include "decimal_text.h"
 #include "dish_summary.h"
 #include "dm.h"
 #include "food_search.h"

@@ -84,7 +84,7 @@ QList<CtlCommand> menu_commands() {
          [](Ctl& c, const QStringList& a) {
              QDate today = clock().today();
              if (a.size() == 2 && a[0] == QLatin1String("--today"))
-                 today = QDate::fromString(a[1], QStringLiteral("yyyy-MM-dd"));
+                 today = parse_date(a[1]);
              else if (!a.isEmpty())
                  return c.usage(QStringLiteral("weeks [--today yyyy-MM-dd]"));
              if (!today.isValid())

@@ -1,3 +1,4 @@
+#include "clock.h"
 #include "ctl.h"
 #include "dm.h"
 #include "record_json.h"
@@ -16,10 +17,10 @@ int compute(Ctl& c, const QStringList& a) {
     const QString usage = QStringLiteral("standard compute DATE");
     if (a.size() != 1)
         return c.usage(usage);
-    const QDate day = QDate::fromString(a[0], QStringLiteral("yyyy-MM-dd"));
+    const QDate day = parse_date(a[0]);
     if (!day.isValid())
         return c.usage(usage);
-    const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date = date_text(day);
     TDM1* dm = c.session();
     if (!dm)
         return 1;

@@ -1,6 +1,7 @@
 #include "ctl.h"
 
 #include "dm.h"
+#include "shipped_files.h"
 
 #include <cstdio>
 
@@ -16,6 +17,9 @@ Ctl::~Ctl() = default;
 TDM1* Ctl::session() {
     if (m_dm)
         return m_dm.get();
+    // The home gets the report templates as the program gives them, so that a home prepared
+    // from the command line prints without the program having run there.
+    install_shipped_files(m_home);
     auto dm = std::make_unique<TDM1>(m_home);
     QString message;
     SessionOptions options;
