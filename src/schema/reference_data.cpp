@@ -9,8 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <algorithm>
-
 namespace yb {
 
 namespace {
@@ -35,9 +33,9 @@ const char* const k_tables[] = {
     "code_girl_header",
 };
 
-// Tables the program ships whole and nobody edits: emptied before loading, so that a row a newer
-// release no longer ships does not stay behind.
-const char* const k_whole_tables[] = {"food_alias"};
+// The table the program ships whole and nobody edits: emptied before loading, so that an alias a
+// newer release no longer ships does not stay behind.
+constexpr const char* k_whole_table = "food_alias";
 
 // What a new database starts with, and only a new one: the dish keywords and the starter
 // library of dishes (file, table).
@@ -180,7 +178,9 @@ bool load_reference_data(QSqlDatabase db, QString* error, bool new_database) {
     QList<QPair<QString, ReferenceFile>> starter;
     for (const auto& [file_name, table] : k_starter_tables) {
         ReferenceFile file;
-        if (new_database && !reference_rows(QString::fromLatin1(file_name), &file, error))
+        if (!new_database)
+            break;
+        if (!reference_rows(QString::fromLatin1(file_name), &file, error))
             return false;
         starter << qMakePair(QString::fromLatin1(table), file);
     }
@@ -191,9 +191,7 @@ bool load_reference_data(QSqlDatabase db, QString* error, bool new_database) {
         return fail(db.lastError().text(), error);
     bool ok = true;
     for (const auto& [table, file] : files) {
-        if (std::find_if(std::begin(k_whole_tables), std::end(k_whole_tables),
-                         [&](const char* t) { return table == QLatin1String(t); }) !=
-                std::end(k_whole_tables) &&
+        if (table == QLatin1String(k_whole_table) &&
             !(ok = q.exec(QStringLiteral("DELETE FROM `%1`").arg(table)))) {
             fail(table + QStringLiteral(": ") + query_error(q), error);
             break;
@@ -201,9 +199,9 @@ bool load_reference_data(QSqlDatabase db, QString* error, bool new_database) {
         if (!(ok = write_rows(db, QStringLiteral("REPLACE"), table, file, error)))
             break;
     }
-    // The starter keywords and dishes go into the empty tables of a new database only: a school's
-    // keywords and dishes are its own, whatever it deleted or renamed.
-    if (ok && new_database)
+    // The starter keywords and dishes go into the empty tables of a new database only (`starter`
+    // is empty otherwise): a school's keywords and dishes are its own, whatever it deleted or renamed.
+    if (ok)
         for (const auto& [table, file] : starter)
             if (!(ok = write_rows(db, QStringLiteral("INSERT IGNORE"), table, file, error)))
                 break;
