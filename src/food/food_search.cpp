@@ -57,8 +57,13 @@ int FoodSearch::rank(const QString& foodid, const QString& foodname, const QStri
     if (m_needle.isEmpty())
         return 0;
     const QString& n = m_needle;
-    const QList<FoodFacts::Alias> none;
-    const QList<FoodFacts::Alias>& aliases = facts ? facts->aliases.value(foodid, none) : none;
+    // Looked up, not copied: this runs for every listed food on every keystroke.
+    static const QList<FoodFacts::Alias> none;
+    const QList<FoodFacts::Alias>* found = nullptr;
+    if (facts)
+        if (const auto it = facts->aliases.constFind(foodid); it != facts->aliases.constEnd())
+            found = &*it;
+    const QList<FoodFacts::Alias>& aliases = found ? *found : none;
 
     int tier = -1;
     int alias_order = 0;
@@ -87,7 +92,10 @@ int FoodSearch::rank(const QString& foodid, const QString& foodname, const QStri
             return -1;
         tier = is_representative ? representative : other;
     }
-    const bool flagged = facts && !facts->flag(foodid).isEmpty();
+    bool flagged = false;
+    if (facts)
+        if (const auto it = facts->quality.constFind(foodid); it != facts->quality.constEnd())
+            flagged = !it->flag.isEmpty();
     // An alias lists its foods in the order a kitchen means them; elsewhere 代表值 comes first.
     const int within = tier == exact_alias ? qBound(0, alias_order, 99) : (is_representative ? 0 : 100);
     return tier * 1000 + (flagged ? 200 : 0) + within;
