@@ -1,6 +1,7 @@
 #include "about_dialog.h"
 
 #include "dm.h"
+#include "yb_version.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,7 +18,7 @@ AboutDialog::AboutDialog(const TDM1& dm, QWidget* parent)
     layout->setContentsMargins(32, 24, 32, 20);
     layout->setSpacing(8);
 
-    auto* title = new QLabel(QApplication::applicationDisplayName(), this);
+    auto* title = new QLabel(QStringLiteral(YB_PROGRAM_NAME), this);
     QFont f = title->font();
     f.setPointSizeF(f.pointSizeF() + 8);
     f.setBold(true);

@@ -67,7 +67,9 @@ BarButton::BarButton(Kind kind, BarLook look, QWidget* parent)
 void BarButton::bind(QAction* action) {
     setObjectName(action->objectName());
     auto sync = [this, action] {
-        setText(plain_caption(action->text()));
+        // The caption with its accelerator: "(B)" shows with B underlined, and Alt+B presses the
+        // button while its page is open (the button grabs the mnemonic itself).
+        setText(action->text());
         setIcon(action->icon());
         setVisible(action->isVisible());
         setEnabled(action->isEnabled());
@@ -108,7 +110,8 @@ void BarButton::paintEvent(QPaintEvent*) {
         f.setBold(true);
         p.setFont(f);
         p.setPen(s.text);
-        p.drawText(rect().adjusted(14, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+        p.drawText(rect().adjusted(14, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                   text());
         if (!s.glyph.isEmpty())
             p.drawText(rect().adjusted(0, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter, s.glyph);
         return;
@@ -120,7 +123,7 @@ void BarButton::paintEvent(QPaintEvent*) {
     icon().paint(&p, icon_rect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     p.setPen(isEnabled() ? s.text : QColor(0x99, 0x99, 0x99));
     p.drawText(QRectF(r.left(), icon_rect.bottom() + 4, r.width(), r.bottom() - icon_rect.bottom() - 4),
-               Qt::AlignHCenter | Qt::AlignTop, text());
+               Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, text());
 }
 
 CommandBar::CommandBar(QWidget* parent)
@@ -133,7 +136,7 @@ CommandBar::CommandBar(QWidget* parent)
 
 void CommandBar::add_page(const QString& caption, const QColor& accent, const QList<QAction*>& actions) {
     auto* header = new BarButton(BarButton::Kind::Header, header_look(), this);
-    header->setText(plain_caption(caption));
+    header->setText(caption); // Alt + its letter opens the page
     header->setObjectName(QStringLiteral("page_") + plain_caption(caption));
     // A page with more buttons than fit scrolls rather than stretching the window.
     auto* body = new QScrollArea(this);

@@ -9,6 +9,7 @@
 #include "report_preview.h"
 #include "service_client.h"
 #include "startup.h"
+#include "yb_version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,7 +89,7 @@ Tmainform::Tmainform(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* 
     , m_dm(dm)
     , m_service(service ? std::move(service) : std::make_shared<ServiceClient>(QString(), 0)) {
     setObjectName(QStringLiteral("Tmainform"));
-    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowTitle(QStringLiteral(YB_PROGRAM_NAME));
     run_login = [] { return false; };
     exit_program = [](int code) { QCoreApplication::exit(code); };
     menu_task = [](int) {};
@@ -321,12 +322,12 @@ void Tmainform::run_show_handler() {
     }
     refresh_status();
     m_notice_timer.start(6000);
-    setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral("[") + m_dm.program_version +
+    setWindowTitle(QStringLiteral(YB_PROGRAM_NAME) + QStringLiteral("[") + m_dm.program_version +
                    QStringLiteral("]"));
 }
 
 void Tmainform::closeEvent(QCloseEvent* e) {
-    if (!prompt().ok_cancel(QStringLiteral("确认退出程序么"), QApplication::applicationDisplayName(),
+    if (!prompt().ok_cancel(QStringLiteral("确认退出程序么"), QStringLiteral(YB_PROGRAM_NAME),
                             PromptIcon::Information)) {
         e->ignore();
         return;

@@ -5,6 +5,7 @@
 #include "prompt.h"
 #include "report_engine.h"
 #include "service_client.h"
+#include "translations.h"
 #include "yb_version.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-
 
 namespace yb {
 
@@ -25,8 +25,7 @@ QString startup_error_text(const QString& message) {
 }
 
 void show_startup_error(const QString& message) {
-    prompt().message(startup_error_text(message), QApplication::applicationDisplayName(),
-                     PromptIcon::Critical);
+    prompt().message(startup_error_text(message), QStringLiteral(YB_PROGRAM_NAME), PromptIcon::Critical);
 }
 
 bool start_session(TDM1& dm, std::shared_ptr<ServiceClient>* service, QString* message) {
@@ -56,8 +55,12 @@ bool start_session(TDM1& dm, std::shared_ptr<ServiceClient>* service, QString* m
 
 void setup_application_identity() {
     QApplication::setApplicationName(QStringLiteral("yumbrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Yumbrel"));
+    // No display name: the platform would append " — Yumbrel" to every window's caption, and the
+    // captions are the program's own texts.
     QApplication::setApplicationVersion(read_program_version());
+    use_chinese();
+    // Passwords are masked with "*".
+    qApp->setStyleSheet(QStringLiteral("QLineEdit[echoMode=\"2\"] { lineedit-password-character: 42; }"));
     QFont f = QApplication::font();
     f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
     f.setPointSizeF(10.5);

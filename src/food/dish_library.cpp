@@ -129,6 +129,17 @@ ListQuery dish_ingredient_query(int bh) {
     return {QStringLiteral("select * from food_m_b where BH=:A"), {{QStringLiteral("A"), bh}}};
 }
 
+bool dish_has_food(Sql& sql, int bh, const QString& fbh) {
+    return sql.value(QStringLiteral("select count(*) from food_m_b where BH=:A and FBH=:B"),
+                     {{QStringLiteral("A"), bh}, {QStringLiteral("B"), fbh}})
+               .toInt() > 0;
+}
+
+QString duplicate_food_message(const QString& food_name, const QString& change_button) {
+    return QStringLiteral("食材 [") + food_name + QStringLiteral("] 已经在本餐品中, 请用“") + change_button +
+           QStringLiteral("”修改它的重量");
+}
+
 bool add_dish_ingredient(Sql& sql, int bh, const FoodChoice& food) {
     return sql.run(QStringLiteral("insert into food_m_b (BH,FBH,FFN,W) values (:A,:B,:C,:D)"),
                    {{QStringLiteral("A"), bh},

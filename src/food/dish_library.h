@@ -54,6 +54,12 @@ QString check_dish_name(Sql& sql, const QString& name, std::optional<int> bh);
 /// with `error` = the database's text.
 std::optional<int> write_dish_header(TDM1& dm, const DishHeader& h, std::optional<int> bh, QString* error);
 
+/// Whether dish `bh` has the food `fbh` among its ingredients already (a food appears once per
+/// dish; its weight is changed instead).
+bool dish_has_food(Sql& sql, int bh, const QString& fbh);
+/// The message refusing a food a dish or placement has already: change its weight instead.
+QString duplicate_food_message(const QString& food_name, const QString& change_button);
+
 /// Deletes dish `bh` and its ingredients, in one transaction. False with the database's text
 /// in `error`.
 bool delete_dish(Sql& sql, int bh, QString* error);

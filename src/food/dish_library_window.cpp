@@ -310,7 +310,12 @@ void Tfood_one_mat::add_ingredient() {
     if (!food)
         return;
     Sql sql = m_dm.sql();
-    if (!add_dish_ingredient(sql, m_dishes->value(QStringLiteral("BH")).toInt(), *food))
+    const int bh = m_dishes->value(QStringLiteral("BH")).toInt();
+    if (dish_has_food(sql, bh, food->foodid)) {
+        prompt().message(duplicate_food_message(food->foodname, QStringLiteral("修改")));
+        return;
+    }
+    if (!add_dish_ingredient(sql, bh, *food))
         prompt().message(QStringLiteral("错误信息: ") + sql.error());
     if (m_ingredients->reload(sql))
         m_ingredients->select_row(m_ingredients->row_count() - 1);
@@ -329,7 +334,12 @@ void Tfood_one_mat::modify_ingredient() {
     if (!food)
         return;
     Sql sql = m_dm.sql();
-    if (!change_dish_ingredient(sql, m_dishes->value(QStringLiteral("BH")).toInt(), fbh, *food))
+    const int bh = m_dishes->value(QStringLiteral("BH")).toInt();
+    if (food->foodid != fbh && dish_has_food(sql, bh, food->foodid)) {
+        prompt().message(duplicate_food_message(food->foodname, QStringLiteral("修改")));
+        return;
+    }
+    if (!change_dish_ingredient(sql, bh, fbh, *food))
         prompt().message(QStringLiteral("错误信息: ") + sql.error());
     (void)m_ingredients->reload(sql); // logged
     refresh_summary();

@@ -5,6 +5,7 @@
 #include "priced_food_editor.h"
 #include "prompt.h"
 #include "search_grid.h"
+#include "unit_price.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -91,6 +92,10 @@ Tfoodbase_cust::Tfoodbase_cust(TDM1& dm, std::function<void()> on_prices_changed
     splitter->setChildrenCollapsible(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
+    auto* rule = new QLabel(QString::fromUtf8(k_gross_weight_note), this);
+    rule->setObjectName(QStringLiteral("gross_weight_rule"));
+    rule->setStyleSheet(QStringLiteral("color: #5A6B7B;"));
+    layout->addWidget(rule);
     layout->addLayout(bottom);
     resize(920, 600);
 

@@ -8,4 +8,9 @@ QString unit_price_sql(const QString& gross_grams, const QString& alias) {
         .arg(gross_grams, t);
 }
 
+QString gross_weight_sql(const QString& net_grams, const QString& foodish) {
+    return QStringLiteral("(") + net_grams + QStringLiteral(")*100/IFNULL(NULLIF(") + foodish +
+           QStringLiteral(",0),100)");
+}
+
 } // namespace yb

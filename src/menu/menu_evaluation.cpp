@@ -185,7 +185,7 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
         {CA, "钙含量不达标(mg)  %1 < %2", "钙含量达标", "微量元素部分："},
         {FE, "铁含量不达标(mg)  %1 < %2", "铁含量达标", nullptr},
         {ZN, "锌含量不达标(mg)  %1 < %2", "锌含量达标", nullptr},
-        {SE, "硒含量不达标(mg)  %1 < %2", "硒含量达标", nullptr},
+        {SE, "硒含量不达标(μg)  %1 < %2", "硒含量达标", nullptr},
     };
     for (const Amount& a : amounts) {
         if (a.heading)
@@ -198,16 +198,17 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
 
     // The price, by gross weight, of the foods that have one.
     const Binds menu{{QStringLiteral("a"), sid}};
-    const QVariant price = sql.value(
-        QStringLiteral("SELECT round(sum(") + unit_price_sql(QStringLiteral("B.a")) +
-            QStringLiteral(
-                "),2) as P FROM  supply_price AS U "
-                ","
-                "( SELECT * FROM  "
-                "( SELECT u.fbh,SUM(u.w*100/b.foodish) AS A  FROM food_cookbook_b u,food_nutr b   WHERE "
-                "b.foodid=u.fbh and sid =:a GROUP BY fbh"
-                ") X  ) B  WHERE u.foodid=b.fbh "),
-        menu);
+    const QVariant price =
+        sql.value(QStringLiteral("SELECT round(sum(") + unit_price_sql(QStringLiteral("B.a")) +
+                      QStringLiteral("),2) as P FROM  supply_price AS U "
+                                     ","
+                                     "( SELECT * FROM  "
+                                     "( SELECT u.fbh,SUM(") +
+                      gross_weight_sql(QStringLiteral("u.w"), QStringLiteral("b.foodish")) +
+                      QStringLiteral(") AS A  FROM food_cookbook_b u,food_nutr b   WHERE "
+                                     "b.foodid=u.fbh and sid =:a GROUP BY fbh"
+                                     ") X  ) B  WHERE u.foodid=b.fbh "),
+                  menu);
     const QString p = price.isNull() ? QString() : price.toString();
     plain(QStringLiteral("食谱价格为:") + p + QStringLiteral("元(按照毛重计价，且不含未进入带价范围的食材)"));
     // P / 5 to two places, halves to even (P has two places, so P / 5 is exact with three).
@@ -215,19 +216,21 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
     plain(QStringLiteral("日均价 :") + DecimalText::parse(per_day)->shortest() + QStringLiteral("元"));
 
     // The ten costliest foods.
-    QSqlQuery top =
-        sql.query(QStringLiteral("SELECT * FROM  "
-                                 "( SELECT foodname,round(sum(") +
-                      unit_price_sql(QStringLiteral("B.a")) +
-                      QStringLiteral(
-                          "),2)  AS  m "
-                          ",round(sum(B.a),1) as mw,round(sum(B.W),1) as jw FROM  supply_price AS U ,"
-                          "(SELECT * FROM ("
-                          "SELECT u.fbh,SUM(u.w*100/b.foodish) AS A ,sum(u.w) as w FROM food_cookbook_b "
-                          "u,food_nutr b   "
-                          "WHERE b.foodid=u.fbh and  sid =:a GROUP BY fbh "
-                          ") X  ) B WHERE u.foodid=b.fbh GROUP BY foodname  ) MM  ORDER BY M DESC  LIMIT 10"),
-                  menu);
+    QSqlQuery top = sql.query(
+        QStringLiteral("SELECT * FROM  "
+                       "( SELECT foodname,round(sum(") +
+            unit_price_sql(QStringLiteral("B.a")) +
+            QStringLiteral("),2)  AS  m "
+                           ",round(sum(B.a),1) as mw,round(sum(B.W),1) as jw FROM  supply_price AS U ,"
+                           "(SELECT * FROM ("
+                           "SELECT u.fbh,SUM(") +
+            gross_weight_sql(QStringLiteral("u.w"), QStringLiteral("b.foodish")) +
+            QStringLiteral(
+                ") AS A ,sum(u.w) as w FROM food_cookbook_b "
+                "u,food_nutr b   "
+                "WHERE b.foodid=u.fbh and  sid =:a GROUP BY fbh "
+                ") X  ) B WHERE u.foodid=b.fbh GROUP BY foodname  ) MM  ORDER BY M DESC  LIMIT 10"),
+        menu);
     QStringList top_lines;
     for (int i = 1; sql.ok() && top.next(); ++i)
         top_lines << pad_left(QString::number(i), 2) + QLatin1Char('.') +
@@ -243,10 +246,12 @@ MenuEvaluation evaluate_menu(Sql& sql, int sid, const QList<MenuWeekRow>& rows,
 
     // Foods without a price.
     QSqlQuery unpriced = sql.query(
-        QStringLiteral(
-            "SELECT * FROM ( SELECT fbh foodid  ,SUM(w) AS jw,round(sum(w*100/b.foodish),1) as mw ,min(ffn) "
-            "foodname  FROM food_cookbook_b a ,food_nutr b  WHERE a.fbh=b.foodid and a.sid =:a "
-            "AND  fbh NOT IN  (SELECT foodid FROM supply_price ) GROUP BY fbh ) M  ORDER BY jw DESC "),
+        QStringLiteral("SELECT * FROM ( SELECT fbh foodid  ,SUM(w) AS jw,round(sum(") +
+            gross_weight_sql(QStringLiteral("w"), QStringLiteral("b.foodish")) +
+            QStringLiteral(
+                "),1) as mw ,min(ffn) "
+                "foodname  FROM food_cookbook_b a ,food_nutr b  WHERE a.fbh=b.foodid and a.sid =:a "
+                "AND  fbh NOT IN  (SELECT foodid FROM supply_price ) GROUP BY fbh ) M  ORDER BY jw DESC "),
         menu);
     QStringList unpriced_lines;
     for (int i = 1; sql.ok() && unpriced.next(); ++i)
@@ -315,18 +320,15 @@ DayComparison day_comparison(Sql& sql, int sid, int weekday, const QString& dris
 QStringList day_comparison_captions() {
     return {QStringLiteral("能量(Kcal)"),    QStringLiteral("蛋白质(g)"), QStringLiteral("脂肪(g)"),
             QStringLiteral("碳水化合物(g)"), QStringLiteral("VA(μg)"),    QStringLiteral("VB1(mg)"),
-            QStringLiteral("VB2(mg)"),       QStringLiteral("VC(mg)"),    QStringLiteral("VE(μg)"),
+            QStringLiteral("VB2(mg)"),       QStringLiteral("VC(mg)"),    QStringLiteral("VE(mg)"),
             QStringLiteral("钙(mg)"),        QStringLiteral("铁(mg)"),    QStringLiteral("锌(mg)"),
             QStringLiteral("硒(μg)")};
 }
 
 QString share_of_standard(const QString& current, const QString& standard) {
-    const DecimalText s = number(standard);
-    if (s.is_zero())
-        return QStringLiteral("-");
-    // current × 100 / standard: exact enough in double for two decimals of a percentage.
-    const double v = number(current).to_double() * 100.0 / s.to_double();
-    return DecimalText::parse(QString::number(v, 'f', 6))->rounded(2);
+    // current × 100 / standard from the two figures shown beside it, rounded once: a share on
+    // a colour limit (80.00) must not turn into 80.01 by a rounding on the way.
+    return number(current).quotient(number(standard), 2, 100).value_or(QStringLiteral("-"));
 }
 
 ShareColour share_colour(const QString& share) {

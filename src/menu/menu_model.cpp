@@ -1,8 +1,8 @@
 #include "menu_model.h"
 
 #include "clock.h"
-#include "meal_kind.h"
 #include "dm.h"
+#include "meal_kind.h"
 #include "sql.h"
 
 #include <QSqlRecord>
@@ -25,37 +25,39 @@ bool run_for(Sql& sql, std::initializer_list<const char*> statements, int sid) {
 
 bool delete_menu(Sql& sql, int sid) {
     return run_for(sql,
-            {" delete from food_cookbook_main where sid=:A", " delete from food_cookbook_a where sid=:A",
-             " delete from food_cookbook_b where sid=:A", " delete from food_cookbook_dris where sid=:A"},
-            sid);
+                   {" delete from food_cookbook_main where sid=:A",
+                    " delete from food_cookbook_a where sid=:A", " delete from food_cookbook_b where sid=:A",
+                    " delete from food_cookbook_dris where sid=:A"},
+                   sid);
 }
 
 bool delete_template(Sql& sql, int sid) {
     return run_for(sql,
-            {" delete from public_food_cookbook_main where sid=:A",
-             " delete from public_food_cookbook_a where sid=:A",
-             " delete from public_food_cookbook_b where sid=:A",
-             " delete from public_food_cookbook_dris where sid=:A"},
-            sid);
+                   {" delete from public_food_cookbook_main where sid=:A",
+                    " delete from public_food_cookbook_a where sid=:A",
+                    " delete from public_food_cookbook_b where sid=:A",
+                    " delete from public_food_cookbook_dris where sid=:A"},
+                   sid);
 }
 
 bool purge_orphan_menu_dishes(Sql& sql) {
     return sql.run(QStringLiteral(" delete b from food_cookbook_b b "
-                           " WHERE NOT EXISTS ( "
-                           " select 1  from food_cookbook_a  a where  a.bh=b.bh and  a.sid=b.sid )"));
+                                  " WHERE NOT EXISTS ( "
+                                  " select 1  from food_cookbook_a  a where  a.bh=b.bh and  a.sid=b.sid )"));
 }
 
 bool purge_orphan_menu_dishes(Sql& sql, int sid) {
     return sql.run(QStringLiteral(" delete b from food_cookbook_b b "
-                           " WHERE b.sid=:A AND NOT EXISTS ( "
-                           " select 1  from food_cookbook_a  a where  a.bh=b.bh and  a.sid=b.sid )"),
-            {{QStringLiteral("A"), sid}});
+                                  " WHERE b.sid=:A AND NOT EXISTS ( "
+                                  " select 1  from food_cookbook_a  a where  a.bh=b.bh and  a.sid=b.sid )"),
+                   {{QStringLiteral("A"), sid}});
 }
 
 bool purge_orphan_template_dishes(Sql& sql) {
-    return sql.run(QStringLiteral(" delete b  from public_food_cookbook_b b"
-                           " WHERE NOT EXISTS ( "
-                           " select 1 from  public_food_cookbook_a  a where a.bh=b.bh  and  a.sid=b.sid )"));
+    return sql.run(
+        QStringLiteral(" delete b  from public_food_cookbook_b b"
+                       " WHERE NOT EXISTS ( "
+                       " select 1 from  public_food_cookbook_a  a where a.bh=b.bh  and  a.sid=b.sid )"));
 }
 
 bool menu_exists_for(Sql& sql, const QDate& monday) {
@@ -65,9 +67,10 @@ bool menu_exists_for(Sql& sql, const QDate& monday) {
 }
 
 ListQuery menu_list_query(const QDate& from, const QDate& to) {
-    return {QStringLiteral(
-                "select * from food_cookbook_main where sdate>=:A and sdate<=:b order by sdate desc,sid desc  "),
-            {{QStringLiteral("A"), from}, {QStringLiteral("b"), to}}};
+    return {
+        QStringLiteral(
+            "select * from food_cookbook_main where sdate>=:A and sdate<=:b order by sdate desc,sid desc  "),
+        {{QStringLiteral("A"), from}, {QStringLiteral("b"), to}}};
 }
 
 bool set_menu_maker(Sql& sql, int sid, const QString& maker) {
@@ -102,8 +105,9 @@ ListQuery meal_placements_query(int sid, const QString& meal, int weekday) {
 }
 
 QStringList menu_reference_rows(Sql& sql, bool school_only) {
-    QSqlQuery q = sql.query(school_only ? QStringLiteral("select called from dris_v2 where sex='-' order by sid desc ")
-                                        : QStringLiteral("select called from dris_v2 order by sid desc "));
+    QSqlQuery q =
+        sql.query(school_only ? QStringLiteral("select called from dris_v2 where sex='-' order by sid desc ")
+                              : QStringLiteral("select called from dris_v2 order by sid desc "));
     QStringList names;
     while (sql.ok() && q.next())
         names << q.value(0).toString();
@@ -140,8 +144,12 @@ int create_menu(TDM1& dm, const NewMenu& m, QString* error) {
         return 0;
     }
     const QSqlRecord src = q.record();
-    // The source's rates may be decimals (the school settings); the menu keeps whole percent.
     auto whole = [&](const char* column) { return qRound(src.value(QLatin1String(column)).toDouble()); };
+    // The meal shares stay exact (22.5 stays 22.5): rounded, they would no longer add up to 100.
+    auto exact = [&](const char* column) {
+        const QVariant v = src.value(QLatin1String(column));
+        return v.isNull() ? QVariant(0) : QVariant(v.toString());
+    };
     const bool ok = sql.run(
         QStringLiteral(
             "insert into food_cookbook_main (sid, name, DRIS, sdate, enddate, isused, isok, isupload, maker,"
@@ -158,12 +166,12 @@ int create_menu(TDM1& dm, const NewMenu& m, QString* error) {
          {QStringLiteral("foodkind"), src.value(QStringLiteral("foodkind")).toString()},
          {QStringLiteral("fr23"), whole("fr23")},
          {QStringLiteral("fr3"), whole("fr3")},
-         {QStringLiteral("m1rate"), whole("m1rate")},
-         {QStringLiteral("m0rate"), whole("m0rate")},
-         {QStringLiteral("n1rate"), whole("n1rate")},
-         {QStringLiteral("n0rate"), whole("n0rate")},
-         {QStringLiteral("d1rate"), whole("d1rate")},
-         {QStringLiteral("d0rate"), whole("d0rate")},
+         {QStringLiteral("m1rate"), exact("m1rate")},
+         {QStringLiteral("m0rate"), exact("m0rate")},
+         {QStringLiteral("n1rate"), exact("n1rate")},
+         {QStringLiteral("n0rate"), exact("n0rate")},
+         {QStringLiteral("d1rate"), exact("d1rate")},
+         {QStringLiteral("d0rate"), exact("d0rate")},
          {QStringLiteral("m1"), whole("m1")},
          {QStringLiteral("m0"), whole("m0")},
          {QStringLiteral("n1"), whole("n1")},

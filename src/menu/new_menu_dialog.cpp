@@ -21,6 +21,9 @@
 
 namespace yb {
 
+const QString k_no_reference_row = QStringLiteral(
+    "没有可用的DRIs基准: 请先在“学校人数”中录入在校学生人数, 或不勾选“在校学生”而选用年龄标准。");
+
 Tnew_food_paper_info::Tnew_food_paper_info(TDM1& dm, int copy_source, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm)
@@ -112,6 +115,11 @@ void Tnew_food_paper_info::fill_dris() {
     if (m_dris->count() > 0)
         m_dris->setCurrentIndex(0);
     m_dris_hint->setVisible(m_dris->count() == 0 && m_school_only->isChecked());
+    // The hint wraps over two lines: the dialog grows so that none of it is cut off.
+    if (layout()) {
+        layout()->activate();
+        resize(width(), qMax(height(), sizeHint().height()));
+    }
 }
 
 void Tnew_food_paper_info::choose_week(int index) {
@@ -137,6 +145,11 @@ void Tnew_food_paper_info::choose_template() {
 }
 
 void Tnew_food_paper_info::confirm() {
+    // A menu without a reference row can neither be compared nor evaluated.
+    if (m_dris->currentText().isEmpty()) {
+        prompt().message(k_no_reference_row);
+        return;
+    }
     if (!check_input(m_name, 40, false, QStringLiteral("说明")))
         return;
     Sql sql = m_dm.sql();

@@ -15,6 +15,9 @@ class QLineEdit;
 
 namespace yb {
 
+/// What the new-menu dialog says when there is no reference row to choose.
+extern const QString k_no_reference_row;
+
 class TDM1;
 class WeekRange;
 

@@ -114,8 +114,10 @@ bool write_placement(TDM1& dm, const PlacementTarget& t, const PlacementDraft& d
         Transaction tx(sql);
         bool ok = tx.ok();
         if (ok && d.is_change) {
-            ok = sql.run(QStringLiteral("delete from food_cookbook_a where sid=:A and BH=:B"),
-                         {{QStringLiteral("A"), t.sid}, {QStringLiteral("B"), d.current_bh}});
+            ok = sql.run(QStringLiteral("delete from food_cookbook_a where sid=:A and BH=:B and CAT=:C"),
+                         {{QStringLiteral("A"), t.sid},
+                          {QStringLiteral("B"), d.current_bh},
+                          {QStringLiteral("C"), t.meal}});
             if (ok && d.kept_bh)
                 ok = sql.run(QStringLiteral("delete from food_cookbook_b where sid=:A and bh=:B"),
                              {{QStringLiteral("A"), t.sid}, {QStringLiteral("B"), *d.kept_bh}});
@@ -159,12 +161,12 @@ bool write_placement(TDM1& dm, const PlacementTarget& t, const PlacementDraft& d
     return true;
 }
 
-bool delete_placement(TDM1& dm, int sid, int bh, QString* error) {
+bool delete_placement(TDM1& dm, int sid, int bh, const QString& meal, QString* error) {
     Sql sql = dm.sql();
     Transaction tx(sql);
     if (!tx.ok() ||
-        !sql.run(QStringLiteral("delete from food_cookbook_a where sid=:A and BH=:B"),
-                 {{QStringLiteral("A"), sid}, {QStringLiteral("B"), bh}}) ||
+        !sql.run(QStringLiteral("delete from food_cookbook_a where sid=:A and BH=:B and CAT=:C"),
+                 {{QStringLiteral("A"), sid}, {QStringLiteral("B"), bh}, {QStringLiteral("C"), meal}}) ||
         !tx.commit()) {
         *error = sql.error();
         return false;
@@ -179,7 +181,7 @@ bool delete_placement_ingredient(Sql& sql, int sid, int bh, const QString& fbh) 
 
 bool delete_meal_placements(Sql& sql, int sid, const QString& meal) {
     return sql.run(QStringLiteral("delete from food_cookbook_a where sid=:A and CAT=:B"),
-            {{QStringLiteral("A"), sid}, {QStringLiteral("B"), meal}});
+                   {{QStringLiteral("A"), sid}, {QStringLiteral("B"), meal}});
 }
 
 } // namespace yb

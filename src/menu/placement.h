@@ -54,10 +54,12 @@ LibrarySave save_dish_to_library(TDM1& dm, const QString& name, const QList<Ingr
 
 /// Writes a placement after the dialog closed with OK. True when the placement row was written;
 /// `messages` receives the error texts to show.
-[[nodiscard]] bool write_placement(TDM1& dm, const PlacementTarget& t, const PlacementDraft& d, QStringList* messages);
+[[nodiscard]] bool write_placement(TDM1& dm, const PlacementTarget& t, const PlacementDraft& d,
+                                   QStringList* messages);
 
-/// Deletes a placement (its ingredients go with it) in a transaction.
-[[nodiscard]] bool delete_placement(TDM1& dm, int sid, int bh, QString* error);
+/// Deletes the placement of `meal` numbered `bh` in menu `sid` (its ingredients go with it) in a
+/// transaction: by its whole key, so that no other dish of the menu can go with it.
+[[nodiscard]] bool delete_placement(TDM1& dm, int sid, int bh, const QString& meal, QString* error);
 
 /// Deletes one ingredient of a placement at once.
 [[nodiscard]] bool delete_placement_ingredient(Sql& sql, int sid, int bh, const QString& fbh);

@@ -1,6 +1,7 @@
 #include "placement_dialog.h"
 
 #include "decimal_text.h"
+#include "dish_library.h"
 #include "dm.h"
 #include "prompt.h"
 
@@ -137,6 +138,13 @@ void TForm2::add_ingredient() {
         m_services.pick_food(this, QString(), QString(), QStringLiteral("1"), 0);
     if (!f)
         return;
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        if (m_table->item(r, 0)->text() == f->foodid) {
+            // One row per food: the write keeps one weight per food, so a second row would be lost.
+            prompt().message(duplicate_food_message(f->foodname, QStringLiteral("变更重量")));
+            m_table->selectRow(r);
+            return;
+        }
     append({f->foodid, f->foodname, f->weight});
     m_draft.changed = m_draft.save_to_library = true;
 }

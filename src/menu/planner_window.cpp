@@ -50,6 +50,10 @@ QString shown(const QString& decimal) {
     return decimal.isEmpty() ? decimal : shortest_decimal(decimal);
 }
 
+QString two_places(const QString& decimal) {
+    return decimal.isEmpty() ? decimal : round_text(decimal, 2);
+}
+
 // The week table's columns as the row values are numbered (label first).
 const int k_week_order[] = {0,  Z1,   Z2, Z3, EN, KJ, OK1, OK2, PR, FAT, CARB,
                             VA, CARO, TH, RI, VC, VE, CA,  FE,  ZN, SE};
@@ -224,7 +228,7 @@ QWidget* Tplan_food_week_form::make_analysis_page() {
         QStringLiteral("晚%"),          QStringLiteral("能量(kCal)"),    QStringLiteral("能量(KJ)"),
         QStringLiteral("蛋白(豆)(g)"),  QStringLiteral("蛋白(肉)(g)"),   QStringLiteral("总蛋白(g)"),
         QStringLiteral("脂肪(g)"),      QStringLiteral("碳水化合物(g)"), QStringLiteral("维生素Ａ(μg)"),
-        QStringLiteral("胡罗卜素(μg)"), QStringLiteral("维生素B1(mg)"),  QStringLiteral("维生素B2(mg)"),
+        QStringLiteral("胡萝卜素(μg)"), QStringLiteral("维生素B1(mg)"),  QStringLiteral("维生素B2(mg)"),
         QStringLiteral("维生素C(mg)"),  QStringLiteral("维生素E(mg)"),   QStringLiteral("钙(mg)"),
         QStringLiteral("铁(mg)"),       QStringLiteral("锌(mg)"),        QStringLiteral("硒(μg)")};
     m_week = new QTableWidget(0, captions.size(), page);
@@ -306,9 +310,10 @@ void Tplan_food_week_form::refresh_comparison() {
     const MenuMissing missing = menu_missing_values(sql, m_sid);
     for (int i = 0; i < DayComparison::k_values; ++i) {
         const int col = i + 1;
-        m_comparison->setItem(0, col, cell(c.has_standard ? shown(c.standard[i]) : QString()));
+        // All three rows with the two decimals the share is computed from, so the figures line up.
+        m_comparison->setItem(0, col, cell(c.has_standard ? two_places(c.standard[i]) : QString()));
         m_comparison->setItem(
-            1, col, marked(cell(shown(c.current[i])), missing.foods(m_weekday, k_day_comparison_columns[i])));
+            1, col, marked(cell(two_places(c.current[i])), missing.foods(m_weekday, k_day_comparison_columns[i])));
         QTableWidgetItem* share =
             cell(c.has_standard ? share_of_standard(c.current[i], c.standard[i]) : QString());
         if (i < 12) // selenium stays uncoloured
@@ -370,7 +375,7 @@ void Tplan_food_week_form::remove_placement(const QString& meal) {
     if (!prompt().ok_cancel(QStringLiteral("确认删除当前的记录"), QStringLiteral("确认删除当前的记录")))
         return;
     QString error;
-    if (!delete_placement(m_dm, m_sid, g->value(QStringLiteral("BH")).toInt(), &error))
+    if (!delete_placement(m_dm, m_sid, g->value(QStringLiteral("BH")).toInt(), meal, &error))
         prompt().message(QStringLiteral("错误信息:") + error);
     load_weekday();
 }

@@ -24,6 +24,8 @@ const QColor k_border(0x80, 0x80, 0x80);
 const QColor k_header_fill(0xE3, 0xEB, 0xF3);
 const QColor k_group_fill(0xF3, 0xF3, 0xF3);
 const QColor k_heading_line(0x3A, 0x6E, 0xA5);
+// How much of what follows a heading must fit on its page (a table header and two rows).
+constexpr double k_keep_with_heading_mm = 24;
 
 Qt::Alignment alignment(const QString& align, Qt::Alignment fallback) {
     if (align == QLatin1String("left"))
@@ -140,11 +142,17 @@ private:
             paragraph(expand_template(b.text, m_d), report_font(b.size > 0 ? b.size : base + 7, true),
                       alignment(b.align, Qt::AlignHCenter), mm(4), false);
             break;
-        case K::Heading:
+        case K::Heading: {
             m_y += m_y > 0 ? mm(2) : 0;
+            // A heading never stays alone at the foot of a page: room for it and the start of
+            // what it heads (a table's header and first rows), or it goes to the next page.
+            const QFont f = report_font(b.size > 0 ? b.size : base + 2, true);
+            ensure(text_height(f, expand_template(b.text, m_d), m_width) + mm(3) +
+                   mm(k_keep_with_heading_mm));
             paragraph(expand_template(b.text, m_d), report_font(b.size > 0 ? b.size : base + 2, true),
                       alignment(b.align, Qt::AlignLeft), mm(3), true);
             break;
+        }
         case K::Text:
             paragraph(expand_template(b.text, m_d, rows(b), rows(b) ? 0 : -1),
                       report_font(b.size > 0 ? b.size : base, b.bold), alignment(b.align, Qt::AlignLeft),

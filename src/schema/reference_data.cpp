@@ -2,6 +2,7 @@
 
 #include "classify.h"
 #include "delivered_rows.h"
+#include "growth_reference_data.h"
 #include "reference_files.h"
 #include "schema.h"
 #include "spell_code.h"
@@ -49,10 +50,6 @@ constexpr const char* k_starter_maker = "示例餐品";
 // The origin code of a dish made on this workstation: a school edits the starter dishes as its own.
 constexpr int k_local_dish = 50050;
 
-// Placeholders per statement: well below the protocol's 65,535, large enough that the food
-// table goes in a handful of statements.
-constexpr qsizetype k_values_per_statement = 20000;
-
 bool fail(const QString& text, QString* error) {
     if (error)
         *error = text;
@@ -94,33 +91,6 @@ bool reference_rows(const QString& file_name, ReferenceFile* file, QString* erro
     return ok;
 }
 
-// `verb` ("REPLACE" or "INSERT") INTO `table` the rows of `file`, many rows per statement, every
-// value bound.
-bool write_rows(QSqlDatabase& db, const QString& verb, const QString& table, const ReferenceFile& file,
-                QString* error) {
-    QStringList quoted;
-    for (const QString& c : file.columns)
-        quoted << QLatin1Char('`') + c + QLatin1Char('`');
-    const QString head =
-        QStringLiteral("%1 INTO `%2` (%3) VALUES ").arg(verb, table, quoted.join(QLatin1Char(',')));
-    const QString tuple = QLatin1Char('(') +
-                          QStringList(file.columns.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
-    const qsizetype per_statement = qMax<qsizetype>(1, k_values_per_statement / file.columns.size());
-
-    QSqlQuery q(db);
-    for (qsizetype first = 0; first < file.rows.size(); first += per_statement) {
-        const qsizetype count = qMin(per_statement, file.rows.size() - first);
-        if (!q.prepare(head + QStringList(count, tuple).join(u',')))
-            return fail(table + QStringLiteral(": ") + query_error(q), error);
-        for (qsizetype r = first; r < first + count; ++r)
-            for (const QVariant& v : file.rows[r])
-                q.addBindValue(v);
-        if (!q.exec())
-            return fail(table + QStringLiteral(": ") + query_error(q), error);
-    }
-    return true;
-}
-
 bool write_delivered_rows(QSqlDatabase& db, QString* error) {
     for (const DeliveredRows& d : delivered_rows()) {
         QSqlQuery q(db);
@@ -138,6 +108,26 @@ bool write_delivered_rows(QSqlDatabase& db, QString* error) {
             return fail(query_error(q) + QStringLiteral("\n") + d.insert, error);
     }
     return true;
+}
+
+// Whether the database holds the foods of an earlier release without their sources and flags.
+// A database made by the program holds some 2,000 shipped foods; one with only a few foods of its
+// own (a fixture, or foods entered by hand) is left as it is.
+bool needs_food_quality(QSqlDatabase& db, bool* needed, QString* error) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select (select count(*) from food_nutr) >= 1800 and not exists (select 1 from "
+                               "food_nutr_quality)")) ||
+        !q.next())
+        return fail(query_error(q), error);
+    *needed = q.value(0).toInt() == 1;
+    return true;
+}
+
+bool ensure_food_quality(QSqlDatabase& db, QString* error) {
+    bool needed = false;
+    if (!needs_food_quality(db, &needed, error))
+        return false;
+    return !needed || load_reference_data(db, error);
 }
 
 } // namespace
@@ -175,15 +165,15 @@ bool load_reference_data(QSqlDatabase db, QString* error, bool new_database) {
             return false;
         files << qMakePair(QString::fromLatin1(table), file);
     }
-    QList<QPair<QString, ReferenceFile>> starter;
-    for (const auto& [file_name, table] : k_starter_tables) {
-        ReferenceFile file;
-        if (!new_database)
-            break;
-        if (!reference_rows(QString::fromLatin1(file_name), &file, error))
-            return false;
-        starter << qMakePair(QString::fromLatin1(table), file);
-    }
+    // The starter keywords and dishes go into the empty tables of a new database only: a school's
+    // keywords and dishes are its own, whatever it deleted or renamed.
+    if (new_database)
+        for (const auto& [file_name, table] : k_starter_tables) {
+            ReferenceFile file;
+            if (!reference_rows(QString::fromLatin1(file_name), &file, error))
+                return false;
+            files << qMakePair(QString::fromLatin1(table), file);
+        }
 
     QSqlQuery q(db);
     q.exec(QStringLiteral("COMMIT"));
@@ -191,20 +181,15 @@ bool load_reference_data(QSqlDatabase db, QString* error, bool new_database) {
         return fail(db.lastError().text(), error);
     bool ok = true;
     for (const auto& [table, file] : files) {
-        if (table == QLatin1String(k_whole_table) &&
-            !(ok = q.exec(QStringLiteral("DELETE FROM `%1`").arg(table)))) {
+        if (table == QLatin1String(k_whole_table) && !(ok = q.exec(QStringLiteral("DELETE FROM `%1`").arg(table)))) {
             fail(table + QStringLiteral(": ") + query_error(q), error);
             break;
         }
-        if (!(ok = write_rows(db, QStringLiteral("REPLACE"), table, file, error)))
+        if (!(ok = replace_reference_rows(db, table, file, error)))
             break;
     }
-    // The starter keywords and dishes go into the empty tables of a new database only (`starter`
-    // is empty otherwise): a school's keywords and dishes are its own, whatever it deleted or renamed.
     if (ok)
-        for (const auto& [table, file] : starter)
-            if (!(ok = write_rows(db, QStringLiteral("INSERT IGNORE"), table, file, error)))
-                break;
+        ok = load_growth_references(db, error);
     if (ok)
         ok = write_delivered_rows(db, error);
     // The foods just written are unclassified (xiancat 0); so are rows of earlier loads that a
@@ -226,7 +211,12 @@ bool prepare_database(QSqlDatabase db, QString* error, bool* created) {
         return false;
     if (created)
         *created = fresh;
-    return !fresh || load_reference_data(db, error, true);
+    if (fresh)
+        return load_reference_data(db, error, true);
+    // A database made before the growth references were shipped gets them now; one made before
+    // the foods' sources and flags were (it holds the shipped foods but no quality rows) gets the
+    // whole reference data of this release.
+    return ensure_growth_references(db, error) && ensure_food_quality(db, error);
 }
 
 } // namespace yb

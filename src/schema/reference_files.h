@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,5 +22,10 @@ bool parse_reference_file(const QByteArray& text, ReferenceFile* file, QString* 
 
 /// Reads and parses the compiled-in file of `table`.
 bool read_reference_file(const QString& table, ReferenceFile* file, QString* error);
+
+/// REPLACE INTO `table` the rows of `file`, many rows per statement, every value bound. False
+/// with `error` ("table: the server's text") at the first statement that fails.
+bool replace_reference_rows(QSqlDatabase& db, const QString& table, const ReferenceFile& file,
+                            QString* error);
 
 } // namespace yb

@@ -55,8 +55,23 @@ const std::array<BasicDataCheck, 9>& basic_data_checks() {
     return c;
 }
 
-SaveResult save_basic_data(TDM1& dm, ServiceClient& client, const SchoolBasicData& d) {
-    ServiceIdentity id = ServiceIdentity::from(dm);
+QString basic_data_refusal(const SchoolBasicData& d, bool name_and_doctor_editable) {
+    const QString* values[] = {&d.school_name, &d.city,    &d.area,   &d.school_addr, &d.man,
+                               &d.man_mob,     &d.man_tel, &d.doctor, &d.doctor_mob};
+    const auto& checks = basic_data_checks();
+    for (size_t i = 0; i < checks.size(); ++i) {
+        if (!name_and_doctor_editable && (i == 0 || i == 7))
+            continue;
+        const QString m = check_text(*values[i], checks[i].max_length, false, checks[i].caption);
+        if (!m.isEmpty())
+            return m;
+    }
+    if (d.school_kind != k_kindergarten && d.school_kind != k_primary_school)
+        return QStringLiteral("学校类型 应为 ") + k_kindergarten + QStringLiteral(" 或 ") + k_primary_school;
+    return {};
+}
+
+ServiceReply send_basic_data(ServiceClient& client, ServiceIdentity id, const SchoolBasicData& d) {
     id.unit_name = d.school_name;
     SchoolBaseInfo info;
     info.unit_addr = d.school_addr;
@@ -67,32 +82,49 @@ SaveResult save_basic_data(TDM1& dm, ServiceClient& client, const SchoolBasicDat
     info.doctor_mob = d.doctor_mob;
     info.city = d.city;
     info.area = d.area;
-    const ServiceReply reply = school_baseinfo_update(client, id, info);
-    if (!reply.ok())
-        return {false, reply.message};
+    return school_baseinfo_update(client, id, info);
+}
 
+SaveResult write_basic_data(TDM1& dm, const SchoolBasicData& d, bool sent) {
+    Binds b{{QStringLiteral("name"), d.school_name},
+            {QStringLiteral("street"), d.street},
+            {QStringLiteral("addr"), d.school_addr},
+            {QStringLiteral("man_mob"), d.man_mob},
+            {QStringLiteral("man"), d.man},
+            {QStringLiteral("man_tel"), d.man_tel},
+            {QStringLiteral("doctor_mob"), d.doctor_mob},
+            {QStringLiteral("city"), d.city},
+            {QStringLiteral("area"), d.area},
+            {QStringLiteral("kind"), d.school_kind}};
+    QString statement = QStringLiteral("update school_config set school_name=:name, street=:street, "
+                                       "school_addr=:addr, man_mob=:man_mob, man=:man, man_tel=:man_tel, "
+                                       "doctor_mob=:doctor_mob, city=:city, area=:area, school_kind=:kind");
+    if (sent) {
+        statement += QStringLiteral(", user_type='企业', up_load_flag=0");
+    } else {
+        // The standalone school names itself and its doctor; a service, once configured, is
+        // told by the synchronisation.
+        statement += QStringLiteral(", doctor=:doctor, up_load_flag=1");
+        b.push_back({QStringLiteral("doctor"), d.doctor});
+    }
     Sql sql = dm.sql();
-    if (!ensure_settings_row(sql) ||
-        !sql.run(QStringLiteral("update school_config set school_name=:A, user_type=:B, street=:C, "
-                                "school_addr=:D, man_mob=:E, man=:F, man_tel=:G, doctor_mob=:H, city=:I, "
-                                "area=:J, school_kind=:K"),
-                 {{QStringLiteral("A"), d.school_name},
-                  {QStringLiteral("B"), QStringLiteral("企业")},
-                  {QStringLiteral("C"), d.street},
-                  {QStringLiteral("D"), d.school_addr},
-                  {QStringLiteral("E"), d.man_mob},
-                  {QStringLiteral("F"), d.man},
-                  {QStringLiteral("G"), d.man_tel},
-                  {QStringLiteral("H"), d.doctor_mob},
-                  {QStringLiteral("I"), d.city},
-                  {QStringLiteral("J"), d.area},
-                  {QStringLiteral("K"), d.school_kind}}))
+    Transaction t(sql);
+    if (!t.ok() || !ensure_settings_row(sql) || !sql.run(statement, b) || !t.commit())
         return {false, QStringLiteral("保存失败: ") + sql.error()};
     dm.school_kind = d.school_kind;
     // The account type and city are session values too (the health events command follows
     // the account type); take them now rather than at the next status refresh.
     dm.refresh_session_settings();
     return {true, QStringLiteral("学校基本信息已经保存!")};
+}
+
+SaveResult save_basic_data(TDM1& dm, ServiceClient& client, const SchoolBasicData& d) {
+    if (!client.configured())
+        return write_basic_data(dm, d, false);
+    const ServiceReply reply = send_basic_data(client, ServiceIdentity::from(dm), d);
+    if (!reply.ok())
+        return {false, reply.message};
+    return write_basic_data(dm, d, true);
 }
 
 const std::array<MealSlotInfo, 6>& meal_slots() {
@@ -146,6 +178,14 @@ MealSaveResult save_meal_pattern(TDM1& dm, const MealPattern& pattern) {
         r.message = QStringLiteral("所有勾选项 比率合计应为 100 ");
         return r;
     }
+    // The energy standard is a percentage the database keeps as a number: an empty or wrong
+    // text is refused here rather than by the database with its own English message.
+    const std::optional<DecimalText> engstand = DecimalText::parse(r.saved.engstand);
+    if (!engstand || !(DecimalText() < *engstand) || !(*engstand < DecimalText::from_int(1000))) {
+        r.message = QStringLiteral("能量标准 输入错误, 应为大于 0 小于 1000 的百分数");
+        return r;
+    }
+    r.saved.engstand = r.saved.engstand.trimmed();
     r.foodkind = build_foodkind(r.saved.served);
 
     Binds binds{{QStringLiteral("engstand"), r.saved.engstand},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service_actions.h"
+
 #include <QString>
 
 #include <array>
@@ -44,11 +46,26 @@ struct BasicDataCheck {
 };
 /// The basic data's field checks, in the order they run (none may be empty).
 const std::array<BasicDataCheck, 9>& basic_data_checks();
+/// The same checks on the values (the command line's; the window checks its fields): the first
+/// failing message, or an empty text. The name and doctor are checked only when the school sets
+/// them itself (no service configured).
+QString basic_data_refusal(const SchoolBasicData& d, bool name_and_doctor_editable);
 
-/// Sends the basic data to the web service (`school_baseinfo_update`) and, when the service
-/// accepts it, writes it with the account type "企业"; the session takes the new school kind.
-/// Nothing is written when the service cannot be reached ("网络错误: " + error) or refuses
-/// ("编号: … 名称:  … 变更失败!!!"). On success the message is "学校基本信息已经保存!".
+/// Sends the basic data to the web service (`school_baseinfo_update`). Safe on any thread; the
+/// identity is taken from the session on the session's thread beforehand. The reply's message
+/// says why a refusal or a network failure stops the save.
+ServiceReply send_basic_data(ServiceClient& client, ServiceIdentity id, const SchoolBasicData& data);
+
+/// Writes the basic data in one transaction (making the settings row when it is missing) and
+/// refreshes the session. `sent`: the service accepted them — the account type becomes "企业" and
+/// the school name and doctor stay as the service knows them. Not sent (no service configured):
+/// the school's own name and doctor are written too, and the row is marked for a later upload
+/// (up_load_flag 1). The message is "学校基本信息已经保存!" or "保存失败: " + the database's text.
+SaveResult write_basic_data(TDM1& dm, const SchoolBasicData& data, bool sent);
+
+/// The whole save: with a configured service, send and write only what it accepted (nothing when
+/// it cannot be reached — "网络错误: " + error — or refuses — "编号: … 名称:  … 变更失败!!!");
+/// without one, write locally.
 SaveResult save_basic_data(TDM1& dm, ServiceClient& client, const SchoolBasicData& data);
 
 // ---------------------------------------------------------------- meal pattern

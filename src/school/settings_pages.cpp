@@ -8,6 +8,7 @@
 #include "standard_years_box.h"
 #include "users.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace yb {
@@ -74,8 +76,11 @@ BasicInfoPage::BasicInfoPage(TDM1& dm, std::shared_ptr<ServiceClient> service, Q
     sg->setColumnStretch(1, 1);
     sg->setColumnStretch(3, 1);
     sg->setColumnStretch(5, 1);
+    // With the maker's service the name and the doctor are the service's (shown, not edited
+    // here); a school working on its own names itself.
+    const bool standalone = !m_service || !m_service->configured();
     QLineEdit* name = add_field(QStringLiteral("school_name"));
-    name->setEnabled(false); // shown, never edited here
+    name->setEnabled(standalone);
     sg->addWidget(caption(QStringLiteral("学校名称"), school), 0, 0);
     sg->addWidget(name, 0, 1, 1, 3);
     sg->addWidget(caption(QStringLiteral("学校类型"), school), 0, 4);
@@ -101,7 +106,7 @@ BasicInfoPage::BasicInfoPage(TDM1& dm, std::shared_ptr<ServiceClient> service, Q
     pg->addWidget(caption(QStringLiteral("手机"), people), 0, 4);
     pg->addWidget(add_field(QStringLiteral("man_mob")), 0, 5);
     QLineEdit* doctor = add_field(QStringLiteral("doctor"));
-    doctor->setEnabled(false); // set by the school doctor window
+    doctor->setEnabled(standalone);
     pg->addWidget(caption(QStringLiteral("保健医生"), people), 1, 0);
     pg->addWidget(doctor, 1, 1);
     pg->addWidget(caption(QStringLiteral("医生手机"), people), 1, 2);
@@ -109,7 +114,10 @@ BasicInfoPage::BasicInfoPage(TDM1& dm, std::shared_ptr<ServiceClient> service, Q
     for (const char* phone : {"man_tel", "man_mob", "doctor_mob"})
         digits_only(field(QLatin1String(phone)));
 
-    auto* note = new QLabel(QStringLiteral("保存时学校基本信息将同步到服务平台，网络不通时不能保存。"), this);
+    auto* note =
+        new QLabel(standalone ? QStringLiteral("未设置服务平台：学校基本信息保存在本机。")
+                              : QStringLiteral("保存时学校基本信息将同步到服务平台，网络不通时不能保存。"),
+                   this);
     note->setObjectName(QStringLiteral("note"));
     note->setStyleSheet(QStringLiteral("color: #5A6B7B;"));
     auto* save = save_button(this);
@@ -121,6 +129,15 @@ BasicInfoPage::BasicInfoPage(TDM1& dm, std::shared_ptr<ServiceClient> service, Q
     layout->addWidget(note);
     layout->addStretch(1);
     layout->addLayout(button_row(save));
+}
+
+BasicInfoPage::~BasicInfoPage() {
+    // A window closed during the exchange waits for it (at most its time-outs) rather than
+    // leaving a thread behind that writes into a page that is gone.
+    if (m_exchange) {
+        m_exchange->wait();
+        delete m_exchange;
+    }
 }
 
 QLineEdit* BasicInfoPage::add_field(const QString& object_name) {
@@ -168,8 +185,27 @@ void BasicInfoPage::save() {
     d.man_tel = field(QStringLiteral("man_tel"))->text();
     d.man_mob = field(QStringLiteral("man_mob"))->text();
     d.school_kind = m_kind->currentText();
-    const SaveResult r = save_basic_data(m_dm, *m_service, d);
-    prompt().message(r.message);
+    if (!m_service || !m_service->configured()) {
+        prompt().message(write_basic_data(m_dm, d, false).message);
+        return;
+    }
+    // The service may take its time (two exchanges of up to 6 s each): the exchange runs on a
+    // thread of its own while the window stays painted, with a busy cursor and the page disabled.
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto reply = std::make_shared<ServiceReply>();
+    QThread* exchange = m_exchange =
+        QThread::create([reply, client = m_service, id = ServiceIdentity::from(m_dm), d] {
+            *reply = send_basic_data(*client, id, d);
+        });
+    connect(exchange, &QThread::finished, this, [this, exchange, reply, d] {
+        exchange->deleteLater();
+        QApplication::restoreOverrideCursor();
+        setEnabled(true);
+        prompt().message(reply->ok() ? write_basic_data(m_dm, d, true).message : reply->message);
+        emit saved();
+    });
+    exchange->start();
 }
 
 // ---------------------------------------------------------------------------------------- meals

@@ -2,6 +2,8 @@
 
 #include "school_settings.h"
 
+#include <QPointer>
+#include <QThread>
 #include <QWidget>
 
 #include <array>
@@ -23,11 +25,17 @@ class BasicInfoPage : public QWidget {
     Q_OBJECT
 public:
     BasicInfoPage(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* parent = nullptr);
+    ~BasicInfoPage() override;
 
     void load(const SchoolSettings& s);
-    /// "保存": the field checks in order, then the service and the write.
+    /// "保存": the field checks in order, then the service (when one is configured) and the write.
     void save();
 
+signals:
+    /// A save with the service has ended (its message was shown).
+    void saved();
+
+public:
     QLineEdit* field(const QString& object_name) const;
     QComboBox* school_kind_field() const { return m_kind; }
 
@@ -36,6 +44,7 @@ private:
 
     TDM1& m_dm;
     std::shared_ptr<ServiceClient> m_service;
+    QPointer<QThread> m_exchange;
     QComboBox* m_kind;
 };
 

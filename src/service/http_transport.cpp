@@ -124,20 +124,47 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
     return {};
 }
 
+QString network_error_text(int curl_code) {
+    switch (curl_code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("无法解析服务器地址");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("无法连接服务器");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("连接超时");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("网络连接中断");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("安全连接失败");
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QStringLiteral("服务地址格式错误");
+    default:
+        return QStringLiteral("网络错误");
+    }
+}
+
 HttpResponse http_exchange(const HttpRequest& request, const HttpProfile& profile, CookieStore* cookies) {
     HttpResponse response;
     // Names under the reserved top-level domain "invalid" never resolve: the default address of
     // a fresh installation fails at once instead of waiting for a resolver.
     const QString host = host_of(request.url);
     if (host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid"))) {
-        response.error = QStringLiteral("Could not resolve host: ") + host;
+        response.error = QStringLiteral("无法解析服务器地址");
+        response.detail = QStringLiteral("Could not resolve host: ") + host;
         return response;
     }
 
     global_init();
     CURL* curl = curl_easy_init();
     if (!curl) {
-        response.error = QStringLiteral("libcurl could not be initialised");
+        response.error = QStringLiteral("网络错误");
+        response.detail = QStringLiteral("libcurl could not be initialised");
         return response;
     }
     Transfer t;
@@ -195,9 +222,11 @@ HttpResponse http_exchange(const HttpRequest& request, const HttpProfile& profil
         response.answered = true;
         response.status = int(status);
     } else if (t.timed_out) {
-        response.error = QStringLiteral("Read timed out after %1 milliseconds").arg(profile.read_timeout_ms);
+        response.error = QStringLiteral("连接超时");
+        response.detail = QStringLiteral("Read timed out after %1 milliseconds").arg(profile.read_timeout_ms);
     } else {
-        response.error = QString::fromUtf8(error_buffer[0] ? error_buffer : curl_easy_strerror(rc));
+        response.error = network_error_text(rc);
+        response.detail = QString::fromUtf8(error_buffer[0] ? error_buffer : curl_easy_strerror(rc));
     }
     curl_slist_free_all(header_list);
     curl_easy_cleanup(curl);

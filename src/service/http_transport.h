@@ -45,7 +45,8 @@ struct HttpRequest {
 };
 
 /// What came back. `answered` is false when no HTTP answer arrived (no connection,
-/// time-out); `error` then says why.
+/// time-out); `error` then says why in the user's words ("无法连接服务器", "连接超时" …) and
+/// `detail` in the network library's (for the log).
 struct HttpResponse {
     bool answered = false;
     int status = 0;
@@ -53,10 +54,14 @@ struct HttpResponse {
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QString error;
+    QString detail;
 
     /// The first header of that name (without regard to case); empty when missing.
     QByteArray header(const QByteArray& name) const;
 };
+
+/// The user's words for a libcurl result code.
+QString network_error_text(int curl_code);
 
 /// Runs one exchange with a fresh libcurl handle: proxies from the environment are not used,
 /// redirects are not followed, `Expect: 100-continue` is never sent. `cookies` may be null

@@ -288,9 +288,9 @@ void read_answer(ServiceReply& reply, const HttpResponse& r, const ActionDef& de
     reply.text =
         def.utf8_answer ? QString::fromUtf8(r.body) : decode_as_received(r.body, r.header("Content-Type"));
     if (r.status >= 400) {
-        // An error status ends the exchange like a broken connection, with the status line as its text.
+        // An error status ends the exchange like a broken connection.
         reply.failure = ServiceFailure::transport;
-        reply.error = QString::fromLatin1(r.status_line);
+        reply.error = r.error;
         return;
     }
     if (def.needs_200 && r.status != 200) {
@@ -340,7 +340,7 @@ ServiceToken token_from_body(const QByteArray& body, qint64 offset) {
     const QString text = QString::fromLatin1(body).trimmed();
     static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]{1,18}$"));
     if (!decimal.match(text).hasMatch()) {
-        t.error = QStringLiteral("'%1' is not a valid integer value").arg(text.left(60));
+        t.error = QStringLiteral("服务器应答错误");
         return t;
     }
     t.ok = true;
@@ -357,7 +357,7 @@ ServiceToken request_token(ServiceClient& client, const HttpProfile& profile) {
     }
     if (r.status >= 400) {
         ServiceToken t;
-        t.error = QString::fromLatin1(r.status_line);
+        t.error = r.error;
         return t;
     }
     return token_from_body(r.body, client.token_offset());
@@ -666,7 +666,7 @@ TableViewToken table_view_token(ServiceClient& client) {
     if (t.ok)
         t.body = r.body;
     else
-        t.error = r.answered ? QString::fromLatin1(r.status_line) : r.error;
+        t.error = r.error;
     client.set_online(t.ok);
     return t;
 }

@@ -1,9 +1,9 @@
 #include "service_client.h"
 
 #include "dm.h"
+#include "log.h"
 #include "service_actions.h"
 #include "service_form.h"
-
 
 namespace yb {
 
@@ -89,12 +89,23 @@ HttpResponse not_configured() {
 }
 } // namespace
 
+HttpResponse ServiceClient::checked(const QString& url, HttpResponse r) const {
+    if (r.answered && r.status >= 400) {
+        r.error = QStringLiteral("服务器错误 (HTTP %1)").arg(r.status);
+        r.detail = QString::fromLatin1(r.status_line);
+    }
+    if ((!r.answered || r.status >= 400) && m_log)
+        m_log(QStringLiteral("网络错误: ") + r.error + QStringLiteral(" [") + url + QStringLiteral("] ") +
+              r.detail);
+    return r;
+}
+
 HttpResponse ServiceClient::get(const QString& url, const HttpProfile& profile) {
     if (!configured())
         return not_configured();
     HttpRequest r;
     r.url = url;
-    return http_exchange(r, profile, &m_cookies);
+    return checked(url, http_exchange(r, profile, &m_cookies));
 }
 
 HttpResponse ServiceClient::post(const QString& url, const Form& form, const HttpProfile& profile) {
@@ -106,12 +117,14 @@ HttpResponse ServiceClient::post(const QString& url, const Form& form, const Htt
     r.post = true;
     r.body = form.body(boundary);
     r.content_type = Form::content_type(boundary);
-    return http_exchange(r, profile, &m_cookies);
+    return checked(url, http_exchange(r, profile, &m_cookies));
 }
 
 std::shared_ptr<ServiceClient> make_service_client(const TDM1& dm, const ServiceTimeouts& timeouts) {
     const qint64 offset = dm.settings().int_value(setting::service_token_offset);
-    return std::make_shared<ServiceClient>(dm.service_base, offset, timeouts);
+    auto client = std::make_shared<ServiceClient>(dm.service_base, offset, timeouts);
+    client->set_log([path = dm.log_path](const QString& line) { append_log(path, line); });
+    return client;
 }
 
 bool probe_service(ServiceClient& client, QString* error) {
@@ -124,7 +137,7 @@ bool probe_service(ServiceClient& client, QString* error) {
     const HttpResponse r = client.get(client.endpoints().time, client.standard_profile());
     const bool ok = r.answered && r.status < 400;
     if (error)
-        *error = !r.answered ? r.error : ok ? QString() : QString::fromUtf8(r.status_line);
+        *error = ok ? QString() : r.error;
     client.set_online(ok);
     return ok;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace yb {
@@ -82,8 +83,12 @@ public:
     HttpProfile action_profile() const;
     void set_action_timeout(int ms) { m_action_timeout_ms.store(ms); }
 
+    /// One exchange. A failure (no answer, or an HTTP error status) carries the user's words in
+    /// `error` and goes, with the network library's own text, to the log.
     HttpResponse get(const QString& url, const HttpProfile& profile);
     HttpResponse post(const QString& url, const Form& form, const HttpProfile& profile);
+    /// Where failed exchanges are logged (the session's log; nothing when unset).
+    void set_log(std::function<void(const QString&)> log) { m_log = std::move(log); }
 
 private:
     QString m_base;
@@ -93,6 +98,9 @@ private:
     CookieStore m_cookies;
     std::atomic<bool> m_online{true};
     std::atomic<int> m_action_timeout_ms;
+    std::function<void(const QString&)> m_log;
+
+    HttpResponse checked(const QString& url, HttpResponse r) const;
 };
 
 /// The service client of a session: its service address and the token offset of its settings.

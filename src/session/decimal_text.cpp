@@ -95,6 +95,21 @@ DecimalText DecimalText::divided_by(qint64 n) const {
     return d;
 }
 
+std::optional<QString> DecimalText::quotient(const DecimalText& divisor, int places, qint64 factor) const {
+    if (divisor.m_units == 0)
+        return std::nullopt;
+    places = qBound(0, places, 6);
+    const __int128 n = m_units * factor * pow10(places);
+    const __int128 d = divisor.m_units;
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    const __int128 ar = r < 0 ? -r : r;
+    const __int128 ad = d < 0 ? -d : d;
+    if (2 * ar >= ad)
+        q += ((n < 0) != (d < 0)) ? -1 : 1;
+    return write(q * pow10(k_scale - places), places);
+}
+
 bool DecimalText::operator<(const DecimalText& o) const {
     return m_units < o.m_units;
 }

@@ -240,9 +240,13 @@ qint64 TDM1::next_number(const QString& name) {
         const QString statement =
             name == QLatin1String("food_m_a")
                 ? QStringLiteral("select max(bh)+1 from  food_m_a ")
+                // Over the placements as well as their ingredients: a placement whose ingredients
+                // were all deleted keeps its number, which must not be handed out again.
                 : QStringLiteral(
                       "SELECT MAX(bh)+1 FROM  (SELECT MAX( bh ) bh  FROM food_cookbook_b UNION SELECT  "
-                      "MAX( bh ) bh FROM public_food_cookbook_b ) a  ");
+                      "MAX( bh ) bh FROM public_food_cookbook_b UNION SELECT MAX( bh ) bh FROM "
+                      "food_cookbook_a "
+                      "UNION SELECT MAX( bh ) bh FROM public_food_cookbook_a ) a  ");
         const QVariant v = s.value(statement);
         if (!s.ok())
             return -1;

@@ -89,7 +89,7 @@ TForm10::TForm10(TDM1& dm, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm) {
     setObjectName(QStringLiteral("TForm10"));
-    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowTitle(QStringLiteral(YB_PROGRAM_NAME));
     m_ask_new_password = [this] { return ask_new_password(this); };
 
     m_account = new QLineEdit(this);
@@ -202,10 +202,12 @@ void TForm10::login() {
     ini.write(QStringLiteral("secret"), QStringLiteral("username"), account);
     if (m_remember->isChecked()) {
         ini.write(QStringLiteral("secret"), QStringLiteral("record_pass"), QStringLiteral("1"));
-        ini.write(QStringLiteral("secret"), QStringLiteral("password"), scramble(password, scramble_key(m_dm.settings(), key)));
+        ini.write(QStringLiteral("secret"), QStringLiteral("password"),
+                  scramble(password, scramble_key(m_dm.settings(), key)));
     } else {
         ini.write(QStringLiteral("secret"), QStringLiteral("record_pass"), QStringLiteral("0"));
-        ini.write(QStringLiteral("secret"), QStringLiteral("password"), scramble(QString(), scramble_key(m_dm.settings(), key)));
+        ini.write(QStringLiteral("secret"), QStringLiteral("password"),
+                  scramble(QString(), scramble_key(m_dm.settings(), key)));
     }
     accept();
 }

@@ -158,7 +158,30 @@ qint64 ManagedServer::read_pid() const {
     QFile f(pid_path());
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    return QString::fromLatin1(f.readAll()).trimmed().toLongLong();
+    const qint64 pid = QString::fromLatin1(f.readAll()).trimmed().toLongLong();
+    // A pid file outlives its server after a crash, and the number may since belong to any
+    // other process: only this home's own server counts.
+    return is_own_server(pid) ? pid : 0;
+}
+
+bool ManagedServer::is_own_server(qint64 pid) const {
+    if (pid <= 0)
+        return false;
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> args = f.readAll().split('\0');
+    if (args.isEmpty())
+        return false;
+    const QString program = QFileInfo(QString::fromLocal8Bit(args.first())).fileName();
+    if (program != QLatin1String("mariadbd") && program != QLatin1String("mysqld"))
+        return false;
+    const QString own = QFileInfo(datadir()).canonicalFilePath();
+    for (const QByteArray& a : args)
+        if (a.startsWith("--datadir=") &&
+            QFileInfo(QString::fromLocal8Bit(a.mid(int(qstrlen("--datadir="))))).canonicalFilePath() == own)
+            return true;
+    return false;
 }
 
 ServerStatus ManagedServer::status() const {
@@ -175,7 +198,7 @@ void ManagedServer::recover_stale_files() {
     // Left behind by a crash or a power cut: a pid file naming a dead process and a socket
     // file nobody listens on. The server would refuse to start over some of them.
     const qint64 pid = read_pid();
-    if (pid > 0 && !process_alive(pid))
+    if (pid == 0 || !process_alive(pid))
         QFile::remove(pid_path());
     if (QFileInfo::exists(socket_path()) && !socket_answers(socket_path()))
         QFile::remove(socket_path());

@@ -51,7 +51,10 @@ private:
     bool launch(QString* error);
     bool ensure_database_and_account(QString* error);
     void recover_stale_files();
+    /// The pid of this home's running server from its pid file; 0 when the file names none or a
+    /// process that is not this home's server.
     qint64 read_pid() const;
+    bool is_own_server(qint64 pid) const;
 
     QString m_home;
     DbSettings m_settings;

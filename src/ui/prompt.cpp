@@ -1,7 +1,10 @@
 #include "prompt.h"
+#include "yb_version.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,7 +17,7 @@ MessageBoxPrompt g_default;
 Prompt* g_prompt = nullptr;
 
 QString title_or_app(const QString& title) {
-    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+    return title.isEmpty() ? QStringLiteral(YB_PROGRAM_NAME) : title;
 }
 
 QMessageBox::Icon box_icon(PromptIcon i) {
@@ -37,6 +40,15 @@ QWidget* parent_window() {
     return QApplication::activeWindow();
 }
 
+// A message box sizes itself by its text only; a short text under a longer title would cut the
+// title off. The box is made at least as wide as its title needs.
+void fit_title(QMessageBox& box) {
+    const int title_width = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) + 160;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(title_width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 int ask(const QString& text, const QString& title, PromptIcon icon, QMessageBox::StandardButton accept,
         QMessageBox::StandardButton reject) {
     QMessageBox box(box_icon(icon), title_or_app(title), text, accept | reject, parent_window());
@@ -45,6 +57,7 @@ int ask(const QString& text, const QString& title, PromptIcon icon, QMessageBox:
     box.button(accept)->setText(accept == QMessageBox::Ok ? QStringLiteral("确定") : QStringLiteral("是"));
     box.button(reject)->setText(reject == QMessageBox::Cancel ? QStringLiteral("取消")
                                                               : QStringLiteral("否"));
+    fit_title(box);
     return box.exec();
 }
 } // namespace
@@ -67,6 +80,7 @@ ScopedPrompt::~ScopedPrompt() {
 void MessageBoxPrompt::message(const QString& text, const QString& title, PromptIcon icon) {
     QMessageBox box(box_icon(icon), title_or_app(title), text, QMessageBox::Ok, parent_window());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    fit_title(box);
     box.exec();
 }
 

@@ -24,7 +24,8 @@ struct Fixture : SessionFixture {
     Fixture()
         : SessionFixture(QStringLiteral("mainform")) {}
     // A configured service that nothing here talks to: the tests set whether it is online.
-    std::shared_ptr<ServiceClient> service = std::make_shared<ServiceClient>(QStringLiteral("http://127.0.0.1:9/"), 0);
+    std::shared_ptr<ServiceClient> service =
+        std::make_shared<ServiceClient>(QStringLiteral("http://127.0.0.1:9/"), 0);
     bool open() {
         if (!open_session())
             return false;
@@ -216,6 +217,18 @@ void TstMainform::command_bar_and_quick_buttons() {
         last_x = x;
     }
     QCOMPARE(w.action(QStringLiteral("food_des"))->shortcut(), QKeySequence(Qt::Key_F5));
+    // The captions keep their accelerators, and Alt+letter presses what the open page shows.
+    ScriptedPrompt p;
+    ScopedPrompt guard(&p);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QSignalSpy spy(&w, &Tmainform::command_triggered);
+    p.expect_message(QStringLiteral("此功能尚未提供"));
+    QTest::keyClick(&w, Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(spy.count(), 1); // the button is pressed as by a click
+    QCOMPARE(spy.value(0).value(0).toString(), QStringLiteral("food_detials"));
+    QTest::keyClick(&w, Qt::Key_K, Qt::AltModifier); // 健康管理(&K)
+    QTRY_COMPARE(bar->open_page_index(), 4);
     QCOMPARE(w.action(QStringLiteral("about"))->text(), QStringLiteral("应用信息"));
 }
 

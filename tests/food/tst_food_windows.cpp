@@ -3,6 +3,7 @@
 // dish header editor and the keyword chooser.
 #include "dish_header_dialog.h"
 #include "dish_library_window.h"
+#include "dish_library.h"
 #include "dm.h"
 #include "food_browser.h"
 #include "food_choose_form.h"
@@ -16,6 +17,7 @@
 #include "search_grid.h"
 #include "test_database.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -23,7 +25,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QAbstractItemModelTester>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -354,6 +355,11 @@ void TstFoodWindows::dish_library() {
     QVERIFY(test::press(&w, QStringLiteral("add_ingredient")));
     QCOMPARE(w.ingredient_grid()->row_count(), 2);
     QCOMPARE(w.summary_text(QStringLiteral("weight")), QStringLiteral("150g"));
+    // The same food again is refused with a word of advice, never with the database's error.
+    f.prompt.expect_message(duplicate_food_message(QStringLiteral("猪肉"), QStringLiteral("修改")));
+    QVERIFY(test::press(&w, QStringLiteral("add_ingredient")));
+    QCOMPARE(w.ingredient_grid()->row_count(), 2);
+    asked.removeLast();
     // 50 g of pork: 6.6 g of animal protein, 26.4 kcal.
     QCOMPARE(w.summary_text(QStringLiteral("animal_protein_kcal")), QStringLiteral("26.4kCal"));
     w.ingredient_grid()->select_row(0);

@@ -125,7 +125,7 @@ void TstMenuEvaluation::evaluation_text() {
         QStringLiteral("钙含量不达标(mg)  0.00 < 0.00"),
         QStringLiteral("铁含量不达标(mg)  0.00 < 0.00"),
         QStringLiteral("锌含量不达标(mg)  0.00 < 0.00"),
-        QStringLiteral("硒含量不达标(mg)  0.00 < 0.00"),
+        QStringLiteral("硒含量不达标(μg)  0.00 < 0.00"),
         // 500 g net at 80 % edible is 625 g gross; 625 × 5.00 / 500 = 6.25, a fifth of it 1.25.
         QStringLiteral("食谱价格为:6.25元(按照毛重计价，且不含未进入带价范围的食材)"),
         QStringLiteral("日均价 :1.25元"),
@@ -155,8 +155,15 @@ void TstMenuEvaluation::evaluation_text() {
     QVERIFY(s.run(QStringLiteral("update supply_price set cu_price=8")));
     const MenuEvaluation l = evaluate_menu(s, 1, week_analysis(s, 1, QStringLiteral("标准")), lunch_only);
     QVERIFY(l.texts()[0].startsWith(QStringLiteral("午饭能量比")));
-    QVERIFY(l.texts().contains(QStringLiteral("食谱价格为:10.00元(按照毛重计价，且不含未进入带价范围的食材)")));
+    QVERIFY(
+        l.texts().contains(QStringLiteral("食谱价格为:10.00元(按照毛重计价，且不含未进入带价范围的食材)")));
     QVERIFY(l.texts().contains(QStringLiteral("日均价 :2元")));
+    // A priced food without an edible part counts as 100 % edible instead of costing nothing.
+    QVERIFY(s.run(QStringLiteral("update food_nutr set FOODISH=NULL where FOODID='011111'")));
+    const MenuEvaluation n = evaluate_menu(s, 1, week_analysis(s, 1, QStringLiteral("标准")), lunch_only);
+    QVERIFY2(
+        n.texts().contains(QStringLiteral("食谱价格为:8.00元(按照毛重计价，且不含未进入带价范围的食材)")),
+        qPrintable(n.texts().join(QLatin1Char('\n'))));
 }
 
 void TstMenuEvaluation::incomplete_week() {
@@ -169,7 +176,7 @@ void TstMenuEvaluation::incomplete_week() {
         evaluate_menu(s, 1, week_analysis(s, 1, QStringLiteral("标准")), breakfast_and_lunch());
     QCOMPARE(e.failures, -1);
     QCOMPARE(e.texts(), (QStringList{QStringLiteral(" 遗漏了设计某天的食谱  "),
-                                   QStringLiteral("******请仔细检查下并完成该周的完整食谱.******")}));
+                                     QStringLiteral("******请仔细检查下并完成该周的完整食谱.******")}));
     // A full week against a reference row that does not exist is incomplete too.
     TestDatabase u(QStringLiteral("nostandard"));
     Sql s2 = u.sql();
@@ -203,6 +210,17 @@ void TstMenuEvaluation::shares_and_colours_data() {
     QTest::newRow("no standard") << "12"
                                  << "0"
                                  << "-" << ShareColour::none;
+    // Rounded once from the exact quotient: 192.02 / 240.01 is 80.00499… → 80.00, red (a
+    // rounding to 6 places first gave 80.005 → 80.01, green); and a half rounds up.
+    QTest::newRow("just below a limit") << "192.02"
+                                        << "240.01"
+                                        << "80.00" << ShareColour::red;
+    QTest::newRow("half up") << "1"
+                             << "8"
+                             << "12.50" << ShareColour::red;
+    QTest::newRow("third") << "1"
+                           << "3"
+                           << "33.33" << ShareColour::red;
     QTest::newRow("empty day") << "0.00"
                                << "1000.00"
                                << "0.00" << ShareColour::red;

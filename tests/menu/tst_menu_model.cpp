@@ -1,6 +1,8 @@
 // Menus: week choices, creation and copies, deletion and clean-up.
 #include "dm.h"
 #include "menu_model.h"
+#include "placement.h"
+#include "schema.h"
 #include "test_database.h"
 #include "week_choice.h"
 
@@ -37,6 +39,8 @@ private slots:
     void create_copy_and_delete();
     void failed_creation_leaves_nothing();
     void purge_removes_orphans_only();
+    void placement_numbers_never_repeat_in_a_menu();
+    void repeated_placement_numbers_are_repaired();
 };
 
 void TstMenuModel::this_week_data() {
@@ -114,8 +118,9 @@ void TstMenuModel::create_copy_and_delete() {
         s,
         {QStringLiteral(
              "insert into school_config (foodkind, fr23, fr3, m1, m0, n1, n0, d1, d0, m1rate, m0rate, n1rate,"
-             " n0rate, d1rate, d0rate, engstand) values ('三餐[早午晚]一点[午]', 50, 30, '1', '0', '1', '1',"
-             " '1', '0', 30, 0, 40, 10, 20, 0, 80)"),
+             " n0rate, d1rate, d0rate, engstand) values ('三餐[早午晚]二点[早午]', 50, 30, '1', '1', '1', "
+             "'1',"
+             " '1', '0', 22.5, 7.5, 37.5, 2.5, 30, 0, 80)"),
          QStringLiteral("insert into public_food_cookbook_main (sid, name, foodkind, engstand, m1, n1) "
                         "values (500000, '模板', '二餐', 90, 1, 1)"),
          QStringLiteral("insert into public_food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY, SDATE) values "
@@ -134,9 +139,12 @@ void TstMenuModel::create_copy_and_delete() {
                 "concat(name,'|',DRIS,'|',sdate,'|',enddate,'|',isused,isok,'|',maker,'|',foodkind,'|',"
                 "fr23,fr3,'|',m1rate,m0rate,n1rate,n0rate,d1rate,d0rate,'|',m1,m0,n1,n0,d1,d0,'|',engstand)"
                 " from food_cookbook_main where sid=1")),
-        QStringLiteral(
-            "第一周|2024-09-01|2024-09-02|2024-09-02|否否|王医生|三餐[早午晚]一点[午]|5030|300401020"
-            "0|101110|80"));
+        QStringLiteral("第一周|2024-09-01|2024-09-02|2024-09-02|否否|王医生|三餐[早午晚]二点[早午]|5030|"
+                       "22.507.5037.502.5030.000.00|111110|80"));
+    // The school's decimal shares stay as they are: rounded, 22.5/7.5/37.5/2.5/30 would add up to 102.
+    QCOMPARE(one(s, QStringLiteral("select m1rate+m0rate+n1rate+n0rate+d1rate+d0rate from food_cookbook_main "
+                                   "where sid=1")),
+             QStringLiteral("100.00"));
     QVERIFY(menu_exists_for(s, QDate(2024, 9, 2)));
 
     // From a template: its placements keep their numbers and get the new Monday.
@@ -207,6 +215,78 @@ void TstMenuModel::purge_removes_orphans_only() {
              QStringLiteral("1:5"));
     QCOMPARE(one(s, QStringLiteral("select group_concat(concat(sid,':',BH)) from public_food_cookbook_b")),
              QStringLiteral("9:5"));
+}
+
+void TstMenuModel::placement_numbers_never_repeat_in_a_menu() {
+    TestDatabase t(QStringLiteral("placenum"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    TDM1 dm(t.make_home());
+    QString m;
+    QVERIFY(dm.open_session(&m, {false, false}));
+    Sql s = t.sql();
+    QVERIFY(test::exec_all(s, {QStringLiteral("insert into food_nutr (FOODID, FOODNAME, ENERGY) values "
+                                              "('011201', '面粉', 350)"),
+                               QStringLiteral("insert into food_cookbook_main (sid, name, sdate) values "
+                                              "(1, 'w', '2024-09-02')")}));
+    const PlacementTarget snack{1, QStringLiteral("早点"), 1, QDate(2024, 9, 2)};
+    const PlacementTarget supper{1, QStringLiteral("晚餐"), 1, QDate(2024, 9, 2)};
+    QStringList messages;
+    PlacementDraft d;
+    d.name = QStringLiteral("饼干");
+    d.ingredients = {{QStringLiteral("011201"), QStringLiteral("面粉"), QStringLiteral("20")}};
+    QVERIFY(write_placement(dm, snack, d, &messages));
+    const int first = s.value(QStringLiteral("select BH from food_cookbook_a where CAT='早点'")).toInt();
+    // Every ingredient of the highest placement deleted: its number stays taken.
+    QVERIFY(delete_placement_ingredient(s, 1, first, QStringLiteral("011201")));
+    d.name = QStringLiteral("面条");
+    QVERIFY(write_placement(dm, supper, d, &messages));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    const int second = s.value(QStringLiteral("select BH from food_cookbook_a where CAT='晚餐'")).toInt();
+    QVERIFY(second > first);
+    // 20 g of flour counted once, at supper.
+    QCOMPARE(
+        s.value(QStringLiteral("select group_concat(concat(cat, ':', round(en, 1))) from food_cookbook_view "
+                               "where sid=1"))
+            .toString(),
+        QStringLiteral("晚餐:70.0"));
+    // Deleting the supper dish leaves the snack.
+    QString error;
+    QVERIFY2(delete_placement(dm, 1, second, QStringLiteral("晚餐"), &error), qPrintable(error));
+    QCOMPARE(
+        s.value(QStringLiteral("select group_concat(CNAME) from food_cookbook_a where sid=1")).toString(),
+        QStringLiteral("饼干"));
+    // The database refuses a number twice in one menu.
+    QVERIFY(!s.run(QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY) values "
+                                  "(1, :A, '午餐', 'x', 2)"),
+                   {{QStringLiteral("A"), first}}));
+}
+
+void TstMenuModel::repeated_placement_numbers_are_repaired() {
+    // A database of the first release with a number used twice in one menu: the upgrade gives
+    // the second placement a number of its own and the ingredients it showed, and adds the key.
+    TestDatabase t(QStringLiteral("placefix"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Sql s = t.sql();
+    QVERIFY(test::exec_all(
+        s, {QStringLiteral("alter table food_cookbook_a drop key ux_cookbook_a_bh"),
+            QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY) values "
+                           "(1, 5, '早点', '饼干', 1), (1, 5, '晚餐', '面条', 1), (1, 3, '午餐', '米饭', 1)"),
+            QStringLiteral(
+                "insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (1, 5, '011201', '面粉', 20), "
+                "(1, 3, '011101', '米', 50)"),
+            QStringLiteral("update app_db_version set schema_rev=3")}));
+    QString error;
+    QVERIFY2(apply_schema(t.db(), &error), qPrintable(error));
+    QCOMPARE(s.value(QStringLiteral("select group_concat(concat(CAT, BH) order by CAT) from food_cookbook_a"))
+                 .toString(),
+             QStringLiteral("午餐3,早点5,晚餐6"));
+    QCOMPARE(
+        s.value(QStringLiteral("select group_concat(concat(BH, FFN, W) order by BH) from food_cookbook_b"))
+            .toString(),
+        QStringLiteral("3米50.0000,5面粉20.0000,6面粉20.0000"));
+    QVERIFY(s.value(QStringLiteral("select count(*) from information_schema.STATISTICS where TABLE_SCHEMA="
+                                   "DATABASE() and INDEX_NAME='ux_cookbook_a_bh'"))
+                .toInt() > 0);
 }
 
 QTEST_GUILESS_MAIN(TstMenuModel)

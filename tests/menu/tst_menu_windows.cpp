@@ -1,5 +1,6 @@
 // The menu windows: the planner's opening rules, placement writes, comparison colours and the
 // completion; the new-menu dialog's checks; the list's refusals.
+#include "dish_library.h"
 #include "dm.h"
 #include "menu_list_window.h"
 #include "new_menu_dialog.h"
@@ -91,16 +92,16 @@ void TstMenuWindows::comparison_colours_the_day() {
     Tplan_food_week_form p(f.dm, {}, 1);
     QTableWidget* c = p.comparison();
     // Monday: 75 g rice (300 kcal) + 100 g milk (50 kcal) = 350 of 1000 kcal.
-    QCOMPARE(c->item(0, 1)->text(), QStringLiteral("1000"));
-    QCOMPARE(c->item(1, 1)->text(), QStringLiteral("350"));
+    QCOMPARE(c->item(0, 1)->text(), QStringLiteral("1000.00")); // every row with two decimals
+    QCOMPARE(c->item(1, 1)->text(), QStringLiteral("350.00"));
     QCOMPARE(c->item(2, 1)->text(), QStringLiteral("35.00"));
     QCOMPARE(c->item(2, 1)->foreground().color(), QColor(0xD0, 0x30, 0x30)); // red
     // Protein 7.5 + 3 = 10.5 of 40 g; fat 0.75 + 3 = 3.75 of 10.
     QCOMPARE(c->item(2, 2)->text(), QStringLiteral("26.25"));
     QCOMPARE(p.shares_label()->text(), QStringLiteral("85.7%  0% 14.3%"));
     // Tuesday has no dishes: zeros, and the shares without numbers.
-    p.select_weekday(2);
-    QCOMPARE(c->item(1, 1)->text(), QStringLiteral("0"));
+    QVERIFY(test::open_tab(&p, QStringLiteral("星期二")));
+    QCOMPARE(c->item(1, 1)->text(), QStringLiteral("0.00"));
     QCOMPARE(c->item(2, 1)->text(), QStringLiteral("0.00"));
     QCOMPARE(p.shares_label()->text(), QStringLiteral("%  % %"));
 }
@@ -203,6 +204,14 @@ void TstMenuWindows::library_save_asks_before_replacing() {
                      "select concat(BH, CATNAME, catid, PYM) from food_m_a where CNAME='牛奶饭'")),
                  QStringLiteral("8默认食物4001NNF"));
     }
+    {
+        // The same food a second time is refused at once: the write keeps one weight per food.
+        TForm2 d(f.dm, services, {1, QStringLiteral("早餐"), 1, QDate(2024, 9, 2)}, -1, QString());
+        QVERIFY(test::press(&d, QStringLiteral("add")));
+        p.expect_message(duplicate_food_message(QStringLiteral("牛奶"), QStringLiteral("变更重量")));
+        QVERIFY(test::press(&d, QStringLiteral("add")));
+        QCOMPARE(d.ingredient_table()->rowCount(), 1);
+    }
     // The weight dialog refuses 0 and text.
     {
         TForm2 d(f.dm, services, {1, QStringLiteral("早餐"), 1, QDate(2024, 9, 2)}, 1,
@@ -270,10 +279,21 @@ void TstMenuWindows::completion_outcomes() {
 void TstMenuWindows::new_menu_dialog_checks() {
     Fixture f;
     QVERIFY(f.open());
-    QVERIFY(f.s.run(
-        QStringLiteral("insert into dris_v2 (sid, called, sex) values (2023500, '2024-09-01', '-')")));
     ScriptedPrompt p;
     ScopedPrompt guard(&p);
+    {
+        // No school standard yet: the hint shows, and a menu without a reference row is refused.
+        QVERIFY(f.s.run(QStringLiteral("delete from dris_v2 where sex='-'")));
+        Tnew_food_paper_info d(f.dm, 0);
+        d.show();
+        QCOMPARE(d.dris_list()->count(), 0);
+        d.description()->setText(QStringLiteral("秋季第一周"));
+        p.expect_message(k_no_reference_row);
+        QVERIFY(test::press(&d, QStringLiteral("ok")));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+    QVERIFY(f.s.run(
+        QStringLiteral("insert into dris_v2 (sid, called, sex) values (2023500, '2024-09-01', '-')")));
     Tnew_food_paper_info d(f.dm, 0);
     d.show();
     QCOMPARE(d.week_list()->currentText(), QStringLiteral("下周"));

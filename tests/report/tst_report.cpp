@@ -1,11 +1,11 @@
 // The report engine: parameter strings, templates, the report list, and a PDF whose Chinese
 // text reads back as written.
+#include "ctl_run.h"
 #include "report_data.h"
 #include "report_engine.h"
 #include "report_list.h"
 #include "report_params.h"
 #include "report_template.h"
-#include "ctl_run.h"
 #include "test_database.h"
 
 #include <QDir>
@@ -32,6 +32,7 @@ private slots:
     void pdf_carries_readable_chinese_text();
     void every_shipped_template_prints();
     void command_line_prints_on_a_new_home();
+    void heading_stays_with_its_table();
 };
 
 void TstReport::parameter_string_round_trip_data() {
@@ -158,9 +159,10 @@ const QHash<QString, TemplateCase>& template_cases() {
 // A school with one menu and one template of two dishes, their foods and summaries.
 QStringList template_fixture() {
     return {
-        QStringLiteral("insert into school_config (school_name, school_kind, doctor, default_dris, engstand, m1, "
-                       "n1, m1rate, n1rate, foodkind) values ('向日葵幼儿园', '幼儿园【学龄前】', '王医生', "
-                       "2023, 100, '1', '1', 40, 60, '二餐[早午]')"),
+        QStringLiteral(
+            "insert into school_config (school_name, school_kind, doctor, default_dris, engstand, m1, "
+            "n1, m1rate, n1rate, foodkind) values ('向日葵幼儿园', '幼儿园【学龄前】', '王医生', "
+            "2023, 100, '1', '1', 40, 60, '二餐[早午]')"),
         QStringLiteral("insert into dris_v2 (sid, called, AGE, sex, ENGK, PR, FA_W, CARB, st_year) values "
                        "(2023041, '2023版4岁男', 4, '男', 1300, 30, 45, 150, 2023)"),
         QStringLiteral("insert into food_nutr (FOODID, FOODNAME, FOODISH, ENERGY, PROTEIN, FAT, CARBOHYDRA) "
@@ -171,9 +173,11 @@ QStringList template_fixture() {
                        "'二餐[早午]')"),
         QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY, SDATE) values "
                        "(1, 1, '早餐', '蒸蛋', 1, '2024-09-02'), (1, 2, '午餐', '米饭', 1, '2024-09-02')"),
-        QStringLiteral("insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (1, 1, '111101', '鸡蛋', 50), "
-                       "(1, 2, '011201', '稻米', 75)"),
-        QStringLiteral("insert into food_cookbook_dris (sid, ENGK, PR, FA, CARB) values (1, 650, 15, 9, 110)"),
+        QStringLiteral(
+            "insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (1, 1, '111101', '鸡蛋', 50), "
+            "(1, 2, '011201', '稻米', 75)"),
+        QStringLiteral(
+            "insert into food_cookbook_dris (sid, ENGK, PR, FA, CARB) values (1, 650, 15, 9, 110)"),
         QStringLiteral("insert into public_food_cookbook_main (sid, name, DRIS, sdate, engstand, m1, n1, "
                        "foodkind) values (500000, '推荐一周', '2023版4岁男', '2024-09-02', 100, 1, 1, "
                        "'二餐[早午]')"),
@@ -209,8 +213,8 @@ void TstReport::every_shipped_template_prints() {
         if (pdftotext.isEmpty())
             continue;
         QProcess p;
-        p.start(pdftotext, {QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                            pdf, QStringLiteral("-")});
+        p.start(pdftotext, {QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-enc"),
+                            QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(text.contains(QString::fromUtf8(c.shows)), qPrintable(name + QStringLiteral(":\n") + text));
@@ -224,11 +228,42 @@ void TstReport::command_line_prints_on_a_new_home() {
     const QString home = t.make_home();
     QVERIFY(!QFile::exists(QDir(home).filePath(QStringLiteral("数据概况.fw6"))));
     const QString pdf = QDir(home).filePath(QStringLiteral("out.pdf"));
-    const test::CtlRun r = test::run_ctl(
-        home, {QStringLiteral("report"), QStringLiteral("pdf"), QStringLiteral("数据概况.fw6"),
-               QStringLiteral("sdate=2024-12-31~~"), pdf});
+    const test::CtlRun r =
+        test::run_ctl(home, {QStringLiteral("report"), QStringLiteral("pdf"), QStringLiteral("数据概况.fw6"),
+                             QStringLiteral("sdate=2024-12-31~~"), pdf});
     QVERIFY2(r.exit_code == 0, qPrintable(r.err));
     QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+void TstReport::heading_stays_with_its_table() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    TestDatabase t(QStringLiteral("repkeep"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QTemporaryDir dir;
+    configure_report_engine(t.settings(), dir.path() + QLatin1Char('/'));
+    // A spacer that leaves just room for the heading at the foot of page 1 (A4: 297 mm, margins).
+    QFile f(dir.filePath(QStringLiteral("k.fw6")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<report title=\"k\" margin=\"15\"><query name=\"q\">select 'gamma' as g union all select "
+            "'delta'</query><spacer height=\"245\"/><heading>alpha</heading><table query=\"q\">"
+            "<column field=\"g\" title=\"beta\"/></table></report>");
+    f.close();
+    const QString pdf = dir.filePath(QStringLiteral("k.pdf"));
+    QString error;
+    QVERIFY2(exportreport(dir.filePath(QStringLiteral("k.fw6")), QString(), 0, pdf, &error),
+             qPrintable(error));
+    auto page = [&](int n) {
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                            QString::number(n), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    QVERIFY2(!page(1).contains(QStringLiteral("alpha")), qPrintable(page(1)));
+    QVERIFY2(page(2).contains(QStringLiteral("alpha")) && page(2).contains(QStringLiteral("gamma")),
+             qPrintable(page(2)));
 }
 
 QTEST_MAIN(TstReport)

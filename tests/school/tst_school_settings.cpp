@@ -1,5 +1,6 @@
 // The settings window: its tabs, the meal pattern's sum rule and short name, and the basic
 // data saved through the web service (online, refused, offline) after the field checks.
+#include "ctl_run.h"
 #include "dm.h"
 #include "press.h"
 #include "scripted_prompt.h"
@@ -74,6 +75,7 @@ private slots:
     void basic_data_checks_fields_in_order();
     void basic_data_save_data();
     void basic_data_save();
+    void command_line_sets_the_basic_data();
 };
 
 void TstSchoolSettings::foodkind_data() {
@@ -110,11 +112,11 @@ void TstSchoolSettings::window_opens_on_the_first_of_its_tabs() {
     w.show();
     QCOMPARE(w.tabs()->currentIndex(), 0);
 
-    // The loaded row; the name and doctor are shown but not edited here.
+    // The loaded row; without a service the school sets its name and doctor here itself.
     BasicInfoPage* basic = w.basic_page();
     QCOMPARE(basic->field(QStringLiteral("man_tel"))->text(), QStringLiteral("057188886666"));
-    QVERIFY(!basic->field(QStringLiteral("school_name"))->isEnabled());
-    QVERIFY(!basic->field(QStringLiteral("doctor"))->isEnabled());
+    QVERIFY(basic->field(QStringLiteral("school_name"))->isEnabled());
+    QVERIFY(basic->field(QStringLiteral("doctor"))->isEnabled());
     MealPatternPage* meals = w.meal_page();
     QCOMPARE(meals->rate_field(slot_n1)->text(), QStringLiteral("35"));
     QVERIFY(!meals->rate_field(slot_d0)->isEnabled());
@@ -139,21 +141,35 @@ void TstSchoolSettings::meal_pattern_save_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("foodkind");
     QTest::addColumn<QString>("meal_text");
+    QTest::addColumn<QString>("engstand");
 
     const QString saved = QStringLiteral("食谱营养比例设置已经保存!");
+    const QString bad_standard = QStringLiteral("能量标准 输入错误, 应为大于 0 小于 1000 的百分数");
     const QString refused = QStringLiteral("所有勾选项 比率合计应为 100 ");
     QTest::newRow("30/40/20/10") << "m1=30 n1=40 d1=20 n0=10"
                                  << "" << saved << "三餐[早午晚]一点[午]"
-                                 << "早午晚餐-午点";
+                                 << "早午晚餐-午点"
+                                 << "90";
     QTest::newRow("lunch unchecked after 40") << "m1=30 n1=40 d1=20 n0=10"
                                               << "n1" << refused << ""
-                                              << "";
+                                              << ""
+                                              << "90";
     QTest::newRow("99.99") << "m1=30 n1=40 d1=19.99 n0=10"
                            << "" << refused << ""
-                           << "";
+                           << ""
+                           << "90";
     QTest::newRow("30.5 + 69.5") << "m1=30.5 n1=69.5"
                                  << "" << saved << "二餐[早午]"
-                                 << "早午餐-点";
+                                 << "早午餐-点"
+                                 << "90";
+    QTest::newRow("energy standard empty") << "m1=30.5 n1=69.5"
+                                           << "" << bad_standard << ""
+                                           << ""
+                                           << "";
+    QTest::newRow("energy standard 0") << "m1=30.5 n1=69.5"
+                                       << "" << bad_standard << ""
+                                       << ""
+                                       << "0";
 }
 
 void TstSchoolSettings::meal_pattern_save() {
@@ -162,6 +178,7 @@ void TstSchoolSettings::meal_pattern_save() {
     QFETCH(QString, message);
     QFETCH(QString, foodkind);
     QFETCH(QString, meal_text);
+    QFETCH(QString, engstand);
     Fixture f;
     QVERIFY(f.open());
     TForm11 w(f.dm, nullptr);
@@ -181,7 +198,7 @@ void TstSchoolSettings::meal_pattern_save() {
             QVERIFY(!page->rate_field(MealSlot(i))->isEnabled());
         }
     page->edition_field()->setCurrentText(QStringLiteral("2013"));
-    page->engstand_field()->setText(QStringLiteral("90"));
+    page->engstand_field()->setText(engstand);
 
     f.prompt.expect_message(message);
     QVERIFY(test::open_tab(&w, QStringLiteral("就餐设定")));
@@ -233,11 +250,12 @@ void TstSchoolSettings::basic_data_checks_fields_in_order() {
 }
 
 void TstSchoolSettings::basic_data_save_data() {
-    QTest::addColumn<QString>("service"); // online, refused, offline
+    QTest::addColumn<QString>("service"); // standalone, online, refused, offline
     QTest::addColumn<QString>("message");
+    QTest::newRow("standalone") << "standalone" << QStringLiteral("学校基本信息已经保存!");
     QTest::newRow("online") << "online" << QStringLiteral("学校基本信息已经保存!");
     QTest::newRow("refused") << "refused" << QStringLiteral("编号: U100 名称:  阳光幼儿园 变更失败!!!");
-    QTest::newRow("offline") << "offline" << QStringLiteral("网络错误: ");
+    QTest::newRow("offline") << "offline" << QStringLiteral("网络错误: 无法连接服务器");
 }
 
 void TstSchoolSettings::basic_data_save() {
@@ -247,30 +265,55 @@ void TstSchoolSettings::basic_data_save() {
     QVERIFY(f.open());
     ServiceDouble double_;
     QVERIFY(double_.start());
-    const QString base = double_.base_url();
     if (service == QLatin1String("refused"))
         double_.set_failure(QStringLiteral("school_baseinfo_update"), ServiceDouble::Failure::wrong_code);
     if (service == QLatin1String("offline"))
         double_.stop(); // nothing listens there any more
-    TForm11 w(f.dm, std::make_shared<ServiceClient>(base, double_.token_offset()));
+    const bool standalone = service == QLatin1String("standalone");
+    // Without a service the client has no address and sends nothing.
+    auto client =
+        std::make_shared<ServiceClient>(standalone ? QString() : double_.base_url(), double_.token_offset());
+    TForm11 w(f.dm, client);
     BasicInfoPage* page = w.basic_page();
+    // The name and the doctor are the school's own to set only when it works on its own.
+    QCOMPARE(page->field(QStringLiteral("school_name"))->isEnabled(), standalone);
+    QCOMPARE(page->field(QStringLiteral("doctor"))->isEnabled(), standalone);
+    if (standalone) {
+        page->field(QStringLiteral("school_name"))->setText(QStringLiteral("向日葵幼儿园"));
+        page->field(QStringLiteral("doctor"))->setText(QStringLiteral("李医生"));
+    }
     page->field(QStringLiteral("school_addr"))->setText(QStringLiteral("湖滨路2号"));
     page->field(QStringLiteral("man_mob"))->setText(QStringLiteral("13911112222"));
     page->school_kind_field()->setCurrentIndex(1);
-    f.prompt.expect_message(service == QLatin1String("offline") ? QString() : message);
+    f.prompt.expect_message(message);
     QVERIFY(test::press(page, QStringLiteral("save")));
-    QVERIFY2(f.prompt.verify(), f.prompt.report().constData());
-    QVERIFY2(f.prompt.shown().last().startsWith(message), qPrintable(f.prompt.shown().last()));
+    // With a service the exchange runs off the window's thread: the answer comes a little later.
+    QTRY_COMPARE(f.prompt.shown().size(), 1);
+    QVERIFY(page->isEnabled());
 
-    const QString row = f.one(QStringLiteral(
-        "select concat(school_addr, ' ', man_mob, ' ', school_kind, ' ', user_type) from school_config"));
-    if (service != QLatin1String("online")) {
-        QCOMPARE(row, QStringLiteral("湖滨路1号 13900000000 幼儿园【学龄前】 个人"));
+    const QString row =
+        f.one(QStringLiteral("select concat(school_name, ' ', doctor, ' ', school_addr, ' ', man_mob, ' ', "
+                             "school_kind, ' ', user_type, ' ', up_load_flag) from school_config"));
+    if (service == QLatin1String("refused") || service == QLatin1String("offline")) {
+        QCOMPARE(row, QStringLiteral("阳光幼儿园 王医生 湖滨路1号 13900000000 幼儿园【学龄前】 个人 0"));
         QCOMPARE(f.dm.school_kind, QStringLiteral("幼儿园【学龄前】"));
         return;
     }
-    QCOMPARE(row, QStringLiteral("湖滨路2号 13911112222 中小学【学龄】 企业"));
     QCOMPARE(f.dm.school_kind, QStringLiteral("中小学【学龄】"));
+    if (standalone) {
+        // Saved here, all of it, marked for the service a school may configure later; the
+        // session and a reopened window show it.
+        QCOMPARE(row, QStringLiteral("向日葵幼儿园 李医生 湖滨路2号 13911112222 中小学【学龄】 个人 1"));
+        QCOMPARE(f.dm.school_name, QStringLiteral("向日葵幼儿园"));
+        QCOMPARE(f.dm.doctor, QStringLiteral("李医生"));
+        TForm11 again(f.dm, client);
+        QCOMPARE(again.basic_page()->field(QStringLiteral("school_name"))->text(),
+                 QStringLiteral("向日葵幼儿园"));
+        QVERIFY(double_.requests(QStringLiteral("school_baseinfo_update")).isEmpty());
+        return;
+    }
+    // Accepted by the service: the name and doctor stay the service's, the account type follows it.
+    QCOMPARE(row, QStringLiteral("阳光幼儿园 王医生 湖滨路2号 13911112222 中小学【学龄】 企业 0"));
     QCOMPARE(f.dm.user_type, QStringLiteral("企业"));
     const QList<ServiceDouble::Request> sent = double_.requests(QStringLiteral("school_baseinfo_update"));
     QCOMPARE(sent.size(), 1);
@@ -279,6 +322,29 @@ void TstSchoolSettings::basic_data_save() {
     QCOMPARE(sent[0].field(QStringLiteral("manager_tel")), QStringLiteral("057188886666"));
     QCOMPARE(sent[0].field(QStringLiteral("area")), QStringLiteral("西湖区"));
     QCOMPARE(sent[0].field(QStringLiteral("ent_type")), QStringLiteral("企业"));
+}
+
+void TstSchoolSettings::command_line_sets_the_basic_data() {
+    Fixture f;
+    QVERIFY(f.open());
+    // Standalone (no service address in the home): saved here, name and doctor included.
+    test::CtlRun r = test::run_ctl(f.dm.home, {QStringLiteral("school"), QStringLiteral("set"),
+                                               QStringLiteral("school_name=向日葵幼儿园"),
+                                               QStringLiteral("doctor=李医生")});
+    QVERIFY2(r.exit_code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("\"school_name\":\"向日葵幼儿园\"")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("\"up_load_flag\":1")), qPrintable(r.out));
+    QCOMPARE(f.one(QStringLiteral("select doctor from school_config")), QStringLiteral("李医生"));
+    // The window's checks, with its messages; nothing changes.
+    r = test::run_ctl(f.dm.home,
+                      {QStringLiteral("school"), QStringLiteral("set"), QStringLiteral("man_tel=")});
+    QCOMPARE(r.exit_code, 1);
+    QCOMPARE(r.err.trimmed(), QStringLiteral("负责人座机  不能为空白"));
+    QCOMPARE(test::run_ctl(f.dm.home,
+                           {QStringLiteral("school"), QStringLiteral("set"), QStringLiteral("colour=red")})
+                 .exit_code,
+             2);
+    QCOMPARE(f.one(QStringLiteral("select man_tel from school_config")), QStringLiteral("057188886666"));
 }
 
 QTEST_MAIN(TstSchoolSettings)

@@ -414,13 +414,12 @@ void TstServiceProtocol::failures_data() {
         << "编号:  名称:   变更失败!!!";
     QTest::newRow("settings: error status is a network error")
         << "school_baseinfo_update" << Failure::status_500 << none << none << ServiceFailure::transport
-        << "网络错误: HTTP/1.1 500 Internal Server Error";
+        << "网络错误: 服务器错误 (HTTP 500)";
     QTest::newRow("backup: wrong code shows the whole answer")
         << "upload_fulldata" << Failure::wrong_code << none << none << ServiceFailure::answer
         << "错误:<code>1</code>\n";
-    QTest::newRow("backup: error status")
-        << "upload_fulldata" << Failure::status_500 << none << none << ServiceFailure::transport
-        << "错误:HTTP/1.1 500 Internal Server Error";
+    QTest::newRow("backup: error status") << "upload_fulldata" << Failure::status_500 << none << none
+                                          << ServiceFailure::transport << "错误:服务器错误 (HTTP 500)";
     QTest::newRow("list needs HTTP 200 whatever the code")
         << "getlist_info" << Failure::status_302 << none << none << ServiceFailure::status << "";
     QTest::newRow("event: OK is success") << "food_event_report" << Failure::none << "code"
@@ -431,7 +430,7 @@ void TstServiceProtocol::failures_data() {
         << "upload_food_info" << Failure::status_500 << none << none << ServiceFailure::transport << "";
     QTest::newRow("doctor application: transport error")
         << "apply_new_doctor" << Failure::status_500 << none << none << ServiceFailure::transport
-        << "发生错误: HTTP/1.1 500 Internal Server Error";
+        << "发生错误: 服务器错误 (HTTP 500)";
     QTest::newRow("doctor application: refused") << "apply_new_doctor" << Failure::none << "CODE"
                                                  << "3" << ServiceFailure::answer << "";
 }
@@ -608,7 +607,7 @@ void TstServiceProtocol::silent_service_times_out() {
     timer.start();
     ServiceReply r = getlist_info(client, school());
     QCOMPARE(r.failure, ServiceFailure::token);
-    QVERIFY2(r.error.contains(QStringLiteral("timed out")), qPrintable(r.error));
+    QCOMPARE(r.error, QStringLiteral("连接超时")); // the user's words; the library's are logged
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 
     // The answer to the form hangs; the plain client of the backup gives up as well.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -55,6 +56,7 @@ private slots:
     void taken_port_is_a_clear_error();
     void unwritable_folder_is_a_clear_error();
     void half_initialised_folder_is_started_afresh();
+    void stale_pid_file_never_stops_another_process();
 };
 
 void TstManagedServer::first_start_initialises_and_is_shared() {
@@ -161,6 +163,27 @@ void TstManagedServer::half_initialised_folder_is_started_afresh() {
     QVERIFY(server.is_initialised());
     QVERIFY(app_account_connects(server, s));
     QVERIFY(server.stop(&error));
+}
+
+void TstManagedServer::stale_pid_file_never_stops_another_process() {
+    // After a crash the pid file may name a number that now belongs to some other program.
+    QTemporaryDir home;
+    ManagedServer server(home.path(), settings_with_port(free_port()));
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    QVERIFY(other.waitForStarted());
+    QVERIFY(QDir().mkpath(server.datadir()));
+    QFile pid(server.pid_path());
+    QVERIFY(pid.open(QIODevice::WriteOnly));
+    pid.write(QByteArray::number(other.processId()) + '\n');
+    pid.close();
+    QString error;
+    QVERIFY2(server.stop(&error), qPrintable(error));
+    QVERIFY(other.state() == QProcess::Running);
+    QVERIFY(!other.waitForFinished(300)); // still alive
+    QCOMPARE(server.status().pid, 0);
+    other.kill();
+    other.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TstManagedServer)

@@ -12,6 +12,7 @@
 #include "dris_list_window.h"
 #include "food_browser.h"
 #include "food_choose_form.h"
+#include "growth_shots.h"
 #include "foodbase_window.h"
 #include "headcount_windows.h"
 #include "keyword_chooser.h"
@@ -267,6 +268,7 @@ int main(int argc, char** argv) {
     }
     shoot_food(dm, out);
     shoot_reference_data(dm, out);
+    shoot_growth(dm, out);
     configure_report_engine(dm.connection_settings(), dm.program_folder);
     QString error;
     exportreport(report_template_path(QStringLiteral("食谱制作.fw6")),

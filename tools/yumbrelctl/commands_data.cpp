@@ -1,6 +1,7 @@
 #include "ctl.h"
 #include "data_check.h"
 #include "dm.h"
+#include "growth_reference_data.h"
 #include "reference_data.h"
 
 #include <QSqlQuery>
@@ -18,7 +19,7 @@ int data_load(Ctl& c) {
     if (!load_reference_data(dm->conn(), &error))
         return c.fail(QStringLiteral("基础数据装载失败: ") + error);
     QSqlQuery q(dm->conn());
-    for (const ReferenceTable& t : reference_tables()) {
+    for (const ReferenceTable& t : reference_tables() + growth_reference_tables()) {
         q.exec(QStringLiteral("select count(*) from `%1`").arg(t.name));
         c.out() << t.name << ": " << t.rows << " shipped, " << (q.next() ? q.value(0).toLongLong() : 0)
                 << " in the database" << Qt::endl;

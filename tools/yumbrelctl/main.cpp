@@ -2,6 +2,7 @@
 // exit code 0 on success, 1 on failure, 2 on bad usage.
 #include "ctl.h"
 #include "settings.h"
+#include "translations.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("yumbrelctl"));
+    yb::use_chinese();
     QStringList args = app.arguments().mid(1);
 
     QString home;
