@@ -115,8 +115,9 @@ bool write_delivered_rows(QSqlDatabase& db, QString* error) {
 // own (a fixture, or foods entered by hand) is left as it is.
 bool needs_food_quality(QSqlDatabase& db, bool* needed, QString* error) {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select (select count(*) from food_nutr) >= 1800 and not exists (select 1 from "
-                               "food_nutr_quality)")) ||
+    if (!q.exec(
+            QStringLiteral("select (select count(*) from food_nutr) >= 1800 and not exists (select 1 from "
+                           "food_nutr_quality)")) ||
         !q.next())
         return fail(query_error(q), error);
     *needed = q.value(0).toInt() == 1;
@@ -181,7 +182,8 @@ bool load_reference_data(QSqlDatabase db, QString* error, bool new_database) {
         return fail(db.lastError().text(), error);
     bool ok = true;
     for (const auto& [table, file] : files) {
-        if (table == QLatin1String(k_whole_table) && !(ok = q.exec(QStringLiteral("DELETE FROM `%1`").arg(table)))) {
+        if (table == QLatin1String(k_whole_table) &&
+            !(ok = q.exec(QStringLiteral("DELETE FROM `%1`").arg(table)))) {
             fail(table + QStringLiteral(": ") + query_error(q), error);
             break;
         }

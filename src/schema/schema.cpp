@@ -164,13 +164,14 @@ bool apply_schema(QSqlDatabase db, QString* error, bool* created) {
                                   "DATABASE() AND TABLE_NAME = 'food_nutr'")) &&
             q.next() && q.value(0).toInt() > 0;
     }
-    // A database without the record (a new one, or one of an earlier release) runs every script:
-    // each is harmless to run again.
+    // A script runs when it is newer than the stored revision or not recorded: a database without
+    // the record (a new one, or one of an earlier release) runs every script, each being harmless
+    // to run again.
     int rev = stored;
     bool ran = false;
     for (const QString& name : script_names()) {
         const int n = script_number(name);
-        if (done.contains(n))
+        if (n <= stored && done.contains(n))
             continue;
         for (const QString& statement : split_sql_script(read_script(name)))
             if (!run(db, statement, error))

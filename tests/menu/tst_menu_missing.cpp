@@ -85,14 +85,14 @@ void TstMenuMissing::planner_marks_the_figures() {
     Tplan_food_week_form p(f.dm, {}, 1);
     QTableWidget* c = p.comparison();
     // Monday's "当前" row: energy from 100 g rice only, marked; fat is complete.
-    QCOMPARE(c->item(1, 1)->text(), QStringLiteral("400*"));
+    QCOMPARE(c->item(1, 1)->text(), QStringLiteral("400.00*"));
     QCOMPARE(c->item(1, 1)->toolTip(), QStringLiteral("1 种食材缺少此项数据"));
     QCOMPARE(c->item(1, 5)->toolTip(), QStringLiteral("2 种食材缺少此项数据"));
-    QCOMPARE(c->item(1, 3)->text(), QStringLiteral("2"));
+    QCOMPARE(c->item(1, 3)->text(), QStringLiteral("2.00"));
     QCOMPARE(c->item(1, 3)->toolTip(), QString());
     QCOMPARE(c->item(0, 1)->text().endsWith(QLatin1Char('*')), false); // the standard is not a sum of foods
     p.select_weekday(2);
-    QCOMPARE(c->item(1, 1)->text(), QStringLiteral("100"));
+    QCOMPARE(c->item(1, 1)->text(), QStringLiteral("100.00"));
     QCOMPARE(c->item(1, 5)->toolTip(), QString());
 
     QVERIFY(p.show_analysis());

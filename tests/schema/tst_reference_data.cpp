@@ -3,6 +3,7 @@
 // checks of the command line, and reloading over a school's database.
 #include "ctl_run.h"
 #include "reference_data.h"
+#include "schema.h"
 #include "spell_code.h"
 #include "test_database.h"
 #include "users.h"
@@ -45,6 +46,7 @@ private slots:
     void starter_library_of_a_new_database();
     void reload_keeps_what_the_school_owns();
     void failed_load_changes_nothing();
+    void scripts_run_whatever_their_number();
     void command_line_checks();
 
 private:
@@ -488,7 +490,10 @@ void TstReferenceData::reload_keeps_what_the_school_owns() {
     const int standard =
         one(s, QStringLiteral("select sid from dris_v2 where called = '2024-09-01'")).toInt();
 
-    QVERIFY2(load_reference_data(t.db(), &error), qPrintable(error));
+    // Opening it brings it up to date: it holds the shipped foods but no quality rows.
+    bool created = true;
+    QVERIFY2(prepare_database(t.db(), &error, &created), qPrintable(error));
+    QVERIFY(!created);
 
     QCOMPARE(
         one(s, QStringLiteral("select concat(ENERGY, '/', xiancat) from food_nutr where FOODID = '011101'"))
@@ -552,6 +557,27 @@ void TstReferenceData::failed_load_changes_nothing() {
     QVERIFY2(error.contains(QLatin1String("food_nutr")), qPrintable(error));
     QCOMPARE(one(s, QStringLiteral("select count(*) from food_cat_big")).toInt(), 0);
     QCOMPARE(one(s, QStringLiteral("select count(*) from school_config")).toInt(), 0);
+}
+
+// A schema script numbered below one that already ran (work merged in another order) still runs,
+// on a database that records its scripts and on one of an earlier release that does not.
+void TstReferenceData::scripts_run_whatever_their_number() {
+    TestDatabase t(QStringLiteral("scripts"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Sql s = t.sql();
+    const int current = current_schema_revision();
+    QVERIFY(current > 13);
+    QVERIFY(yb::test::exec_all(s, {QStringLiteral("delete from app_schema_script where script = 13"),
+                                   QStringLiteral("drop table food_alias")}));
+    QString error;
+    QVERIFY2(apply_schema(t.db(), &error), qPrintable(error));
+    QCOMPARE(one(s, QStringLiteral("select count(*) from food_alias")).toInt(), 0);
+    QVERIFY(yb::test::exec_all(
+        s, {QStringLiteral("drop table app_schema_script"), QStringLiteral("drop table food_nutr_quality")}));
+    QVERIFY2(apply_schema(t.db(), &error), qPrintable(error));
+    QCOMPARE(one(s, QStringLiteral("select count(*) from food_nutr_quality")).toInt(), 0);
+    QCOMPARE(stored_schema_revision(t.db()), current);
+    QCOMPARE(one(s, QStringLiteral("select count(*) from app_schema_script where script = 13")).toInt(), 1);
 }
 
 // yumbrelctl data check and foods show on the new database (put back as shipped at the end).
