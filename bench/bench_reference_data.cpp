@@ -9,6 +9,7 @@
 // database is loaded in under 1 s.
 #include "bench_common.h"
 #include "connection.h"
+#include "growth_reference_data.h"
 #include "managed_server.h"
 #include "reference_data.h"
 #include "schema.h"
@@ -65,11 +66,14 @@ int main(int argc, char** argv) {
     const DbSettings connection = effective_connection(home.path(), settings);
     const QString name = QStringLiteral("bench_reference");
 
-    int rows = 0;
-    for (const ReferenceTable& t : reference_tables() + starter_tables())
+    const QList<ReferenceTable> tables = reference_tables() + starter_tables() + growth_reference_tables();
+    int rows = 0, growth_rows = 0;
+    for (const ReferenceTable& t : tables)
         rows += t.rows;
-    out << "reference data: " << reference_tables().size() + starter_tables().size() << " tables, " << rows
-        << " rows" << Qt::endl;
+    for (const ReferenceTable& t : growth_reference_tables())
+        growth_rows += t.rows;
+    out << "reference data: " << tables.size() << " tables, " << rows << " rows (" << growth_rows
+        << " of them the growth references)" << Qt::endl;
 
     std::vector<double> times;
     for (int i = 0; i < runs && error.isEmpty(); ++i) {
@@ -86,9 +90,26 @@ int main(int argc, char** argv) {
             << Qt::endl;
         close_database(name);
     }
+    // The growth references alone, so that the rest can be told from them.
+    std::vector<double> growth;
+    for (int i = 0; i < runs && error.isEmpty(); ++i) {
+        if (!recreate_database(server.socket_path(), settings.database, &error) ||
+            !open_database(name, connection, &error) ||
+            !apply_schema(QSqlDatabase::database(name, false), &error))
+            break;
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        QElapsedTimer t;
+        t.start();
+        if (!db.transaction() || !load_growth_references(db, &error) || !db.commit())
+            break;
+        growth.push_back(t.nsecsElapsed() / 1e6);
+        close_database(name);
+    }
     if (error.isEmpty()) {
         out << "load into a new database: median " << QString::number(median(times), 'f', 0)
             << " ms (target < 1000 ms)" << Qt::endl;
+        out << "  of it the growth references alone: median " << QString::number(median(growth), 'f', 0)
+            << " ms" << Qt::endl;
         QElapsedTimer t;
         t.start();
         if (open_database(name, connection, &error) &&
