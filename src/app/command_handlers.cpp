@@ -15,6 +15,7 @@
 #include "report_engine.h"
 #include "report_preview.h"
 #include "service_client.h"
+#include "service_handlers.h"
 #include "settings_window.h"
 #include "week_dialog.h"
 
@@ -79,6 +80,7 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
                   [&w, &dm] { open_priced_foods(dm, &w, [&w] { w.start_synchronisation(0); }); });
     w.set_handler(QStringLiteral("food_detials"), [&w, &dm] { open_dish_library(dm, &w); });
     w.set_handler(QStringLiteral("view_food_detials"), [&w, &dm] { open_dish_list(dm, &w); });
+    install_service_handlers(w, dm);
 }
 
 } // namespace yb
