@@ -1,12 +1,14 @@
 #include "notice_job.h"
 
 #include "answer_text.h"
+#include "connection.h"
 #include "service_actions.h"
 #include "service_client.h"
 #include "sql.h"
 
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace yb {
 
@@ -190,16 +192,32 @@ NoticeRun run_notice_steps(ServiceClient& client, Sql& sql, const NoticeReport& 
 }
 
 Jv_notice::Jv_notice(std::shared_ptr<ServiceClient> client, DbSettings db, SqlErrorHook on_error, NoticeLog log)
-    : Worker(QStringLiteral("Jv_notice"), std::move(db), std::move(on_error))
+    : Worker(QStringLiteral("Jv_notice"), db, on_error)
     , m_client(std::move(client))
+    , m_db(std::move(db))
+    , m_on_error(std::move(on_error))
     , m_log(std::move(log)) {}
 
-bool Jv_notice::run(int, QSqlDatabase db) {
-    Sql s = sql(db);
-    const NoticeRun r = run_notice_steps(*m_client, s, [this](bool doctor_processed, int new_notices) {
-        emit reported(doctor_processed, new_notices);
-    }, m_log);
-    return r.ok();
+bool Jv_notice::run(int, QSqlDatabase) {
+    if (!m_client->online())
+        return false;
+    const QString connection =
+        QStringLiteral("Jv_notice_%1").arg(reinterpret_cast<quintptr>(QThread::currentThread()), 0, 16);
+    QString error;
+    bool ok = false;
+    if (!open_database(connection, m_db, &error)) {
+        if (m_on_error)
+            m_on_error(error, QString());
+        m_client->set_online(false);
+    } else {
+        Sql s(QSqlDatabase::database(connection, false), m_on_error);
+        const NoticeRun r = run_notice_steps(*m_client, s, [this](bool doctor_processed, int new_notices) {
+            emit reported(doctor_processed, new_notices);
+        }, m_log);
+        ok = r.ok();
+    }
+    close_database(connection);
+    return ok;
 }
 
 } // namespace yb

@@ -56,10 +56,15 @@ signals:
     void reported(bool doctor_processed, int new_notices);
 
 protected:
+    /// The run opens its connection itself: only while the service is online, and a connection
+    /// that cannot be opened makes the session offline.
+    bool needs_database() const override { return false; }
     bool run(int tag, QSqlDatabase db) override;
 
 private:
     std::shared_ptr<ServiceClient> m_client;
+    DbSettings m_db;
+    SqlErrorHook m_on_error;
     NoticeLog m_log;
 };
 

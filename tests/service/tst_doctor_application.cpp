@@ -89,7 +89,8 @@ void TstDoctorApplication::application_is_sent_and_recorded() {
     // The fields are checked first, in order.
     f.prompt.expect_message(QStringLiteral("姓名  不能为空白"));
     QVERIFY(test::press(&w, QStringLiteral("apply")));
-    QTest::keyClicks(w.name_field(), QStringLiteral("孙医生"));
+    // Chinese comes in whole, as from an input method.
+    QTest::sendKeyEvent(QTest::Click, w.name_field(), Qt::Key_unknown, QStringLiteral("孙医生"), Qt::NoModifier);
     w.sex_choice()->setCurrentText(QStringLiteral("男"));
     QTest::keyClicks(w.tel_field(), QStringLiteral("139x00001111"));
     QCOMPARE(w.tel_field()->text(), QStringLiteral("13900001111"));

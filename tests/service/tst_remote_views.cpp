@@ -310,8 +310,10 @@ void TstRemoteViews::help_centre_lists_a_category_and_opens_an_article() {
     QVERIFY(test::press(&w, QStringLiteral("view")));
     QCOMPARE(opened, (QList<std::pair<QString, QString>>{{QStringLiteral("help"), QStringLiteral("33")}}));
     // A double-click opens the article clicked.
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTableWidget* grid = w.view()->grid();
     const QRect cell = grid->visualRect(grid->model()->index(0, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(opened.size(), 2);
     QCOMPARE(opened.last().second, QStringLiteral("31"));
