@@ -66,7 +66,10 @@ DoctorWindow::DoctorWindow(TDM1& dm, std::shared_ptr<ServiceClient> service, Bro
     m_mob->setObjectName(QStringLiteral("doctor_mob"));
     m_mob->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_mob));
     for (QLineEdit* e : {m_name, m_sex, m_mob})
-        e->setMinimumWidth(260);
+        e->setFixedWidth(300);
+    // What only an approved application changes looks like it cannot be typed into.
+    for (QLineEdit* e : {m_name, m_sex})
+        e->setStyleSheet(QStringLiteral("QLineEdit { background: #f0f0f0; color: #333; }"));
     form->addRow(QStringLiteral("姓名"), m_name);
     form->addRow(QStringLiteral("性别"), m_sex);
     form->addRow(QStringLiteral("电话"), m_mob);

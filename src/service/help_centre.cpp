@@ -52,7 +52,7 @@ HelpCentre::HelpCentre(TDM1& dm, std::shared_ptr<ServiceClient> service, Browser
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
     layout->addLayout(button_row({view, close}));
-    resize(1000, 620);
+    resize(1120, 640);
 
     m_view->setup_view();
     Sql sql = m_dm.sql();
