@@ -238,6 +238,16 @@ void TstNotices::standalone_sends_nothing() {
     NoticeCentre centre(f.dm, standalone, &main, {}, {});
     QVERIFY(!centre.start());
     QVERIFY(!centre.worker()->running());
+
+    // A run whose own connection cannot be opened takes the session offline and sends nothing.
+    WorkerOwner owner(std::make_unique<Jv_notice>(
+        f.client, test::fixture_settings(QStringLiteral("yb_no_such_database")), SqlErrorHook{}));
+    QSignalSpy done(&owner, &WorkerOwner::finished);
+    QVERIFY(owner.start(0));
+    QVERIFY(done.wait(15000));
+    QVERIFY(!done.first().at(1).toBool());
+    QVERIFY(!f.client->online());
+    QVERIFY(f.service.requests().isEmpty());
 }
 
 void TstNotices::notice_centre_reports_on_the_main_thread() {
