@@ -17,7 +17,8 @@ void install_service_handlers(Tmainform& w, TDM1& dm) {
         dm, w.service(), &w, [&w](const QString& text) { w.set_message(text); }, pages);
     w.notice_task = [notices] { notices->start(); };
     w.set_handler(QStringLiteral("onlinenotice"), [notices] { notices->show_notice_list(); });
-    w.set_handler(QStringLiteral("onlinehelp"), [&w, &dm, pages] { open_help_centre(dm, w.service(), pages, &w); });
+    w.set_handler(QStringLiteral("onlinehelp"),
+                  [&w, &dm, pages] { open_help_centre(dm, w.service(), pages, &w); });
     w.set_handler(QStringLiteral("onlineqq"),
                   [&dm] { open_support_chat(dm.settings().value(setting::support_account)); });
     w.set_handler(QStringLiteral("school_doctor"), [&w, &dm, pages] {

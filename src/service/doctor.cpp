@@ -37,11 +37,11 @@ bool save_doctor_mob(Sql& sql, const QString& mob) {
 
 bool ensure_first_doctor(Sql& sql) {
     // One statement, so that two windows opened at once cannot both write the row.
-    return sql.run(QStringLiteral(
-                       "insert into doctor (cname, sex, tel, state, apply_date) "
+    return sql.run(
+        QStringLiteral("insert into doctor (cname, sex, tel, state, apply_date) "
                        "select doctor, doctor_sex, doctor_mob, :A, :B from school_config "
                        "where doctor <> '' and not exists (select 1 from doctor) limit 1"),
-                   {{QStringLiteral("A"), doctor_state::entered}, {QStringLiteral("B"), date_text(clock().today())}});
+        {{QStringLiteral("A"), doctor_state::entered}, {QStringLiteral("B"), date_text(clock().today())}});
 }
 
 bool record_application(Sql& sql, const QString& cname, const QString& sex, const QString& tel,

@@ -42,7 +42,7 @@ ListQuery doctor_list_query();
 enum class DoctorChange {
     nothing, ///< no rows, or a state nobody writes
     apply,   ///< the application window opens
-    wait,    ///< an application is pending: "请等待当前申请处理完毕后进行保健医生变更申请"
+    wait, ///< an application is pending: "请等待当前申请处理完毕后进行保健医生变更申请"
 };
 DoctorChange doctor_change_for(const QString& newest_state);
 

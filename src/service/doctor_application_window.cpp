@@ -52,9 +52,9 @@ QString js_string(const QString& text) {
     return QString::fromUtf8(json.mid(1, json.size() - 2)); // without the array's brackets
 }
 
-const QString k_read_dossier = QStringLiteral(
-    "(function () { try { getContent(); } catch (e) {}"
-    " var e = document.getElementById('uevalue'); return e ? String(e.value) : ''; })()");
+const QString k_read_dossier =
+    QStringLiteral("(function () { try { getContent(); } catch (e) {}"
+                   " var e = document.getElementById('uevalue'); return e ? String(e.value) : ''; })()");
 
 } // namespace
 
@@ -96,7 +96,8 @@ DoctorApplicationWindow::DoctorApplicationWindow(TDM1& dm, std::shared_ptr<Servi
                 " document.body.style.margin = '0px'; }"));
     });
 
-    m_apply = make_button(this, this, QStringLiteral("申请"), QStringLiteral("apply"), &DoctorApplicationWindow::apply);
+    m_apply = make_button(this, this, QStringLiteral("申请"), QStringLiteral("apply"),
+                          &DoctorApplicationWindow::apply);
     m_cancel = make_button(this, this, QStringLiteral("取消"), QStringLiteral("cancel"), &QDialog::reject);
     for (QPushButton* b : {m_apply, m_cancel})
         b->setAutoDefault(false);
@@ -163,8 +164,9 @@ void DoctorApplicationWindow::showEvent(QShowEvent* e) {
     QWebEngineSettings* s = m_view->page()->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     s->setAttribute(QWebEngineSettings::AutoLoadImages, false);
-    m_view->setHtml(m_view_mode ? m_dossier
-                                : QStringLiteral("<p style='color:#666'>没有设置服务地址，无法在线申请。</p>"));
+    m_view->setHtml(m_view_mode
+                        ? m_dossier
+                        : QStringLiteral("<p style='color:#666'>没有设置服务地址，无法在线申请。</p>"));
 }
 
 void DoctorApplicationWindow::editor_ready() {
@@ -185,10 +187,11 @@ void DoctorApplicationWindow::editor_ready() {
 }
 
 void DoctorApplicationWindow::read_dossier(std::function<void(const QString&)> then) {
-    m_view->page()->runJavaScript(k_read_dossier, [alive = m_alive, then = std::move(then)](const QVariant& v) {
-        if (*alive)
-            then(v.toString());
-    });
+    m_view->page()->runJavaScript(k_read_dossier,
+                                  [alive = m_alive, then = std::move(then)](const QVariant& v) {
+                                      if (*alive)
+                                          then(v.toString());
+                                  });
 }
 
 void DoctorApplicationWindow::apply() {
@@ -198,7 +201,8 @@ void DoctorApplicationWindow::apply() {
     }
     if (m_busy || m_closing)
         return;
-    if (!check_input(m_name, 10, false, QStringLiteral("姓名")) || !check_input(m_tel, 20, false, QStringLiteral("手机")))
+    if (!check_input(m_name, 10, false, QStringLiteral("姓名")) ||
+        !check_input(m_tel, 20, false, QStringLiteral("手机")))
         return;
     if (!m_ready) {
         prompt().message(QStringLiteral("申请资料编辑器还没有加载完成，请稍候再申请。"));

@@ -36,7 +36,8 @@ DoctorRow row_from(const QSqlRecord& r) {
 
 } // namespace
 
-DoctorWindow::DoctorWindow(TDM1& dm, std::shared_ptr<ServiceClient> service, BrowserWindows pages, QWidget* parent)
+DoctorWindow::DoctorWindow(TDM1& dm, std::shared_ptr<ServiceClient> service, BrowserWindows pages,
+                           QWidget* parent)
     : QDialog(parent)
     , m_dm(dm)
     , m_service(std::move(service))
@@ -73,7 +74,8 @@ DoctorWindow::DoctorWindow(TDM1& dm, std::shared_ptr<ServiceClient> service, Bro
     form->addRow(QStringLiteral("姓名"), m_name);
     form->addRow(QStringLiteral("性别"), m_sex);
     form->addRow(QStringLiteral("电话"), m_mob);
-    auto* hint = new QLabel(QStringLiteral("姓名和性别经服务审批后变更；电话可在此修改，关闭窗口时保存。"), now);
+    auto* hint =
+        new QLabel(QStringLiteral("姓名和性别经服务审批后变更；电话可在此修改，关闭窗口时保存。"), now);
     hint->setStyleSheet(QStringLiteral("color: #666;"));
     hint->setWordWrap(true);
     form->addRow(hint);
@@ -95,7 +97,8 @@ DoctorWindow::DoctorWindow(TDM1& dm, std::shared_ptr<ServiceClient> service, Bro
                            &DoctorWindow::change_doctor);
     m_dossier = make_button(this, this, QStringLiteral("申请资料"), QStringLiteral("dossier"),
                             &DoctorWindow::show_dossier);
-    QPushButton* close = make_button(this, this, QStringLiteral("关闭"), QStringLiteral("close"), &QDialog::accept);
+    QPushButton* close =
+        make_button(this, this, QStringLiteral("关闭"), QStringLiteral("close"), &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_change);
     buttons->addWidget(m_dossier);
@@ -130,10 +133,9 @@ void DoctorWindow::change_doctor() {
         return;
     }
     // With no row at all the school has no doctor yet: its first application.
-    const DoctorChange change =
-        m_grid->row_count() == 0
-            ? DoctorChange::apply
-            : doctor_change_for(m_grid->value(QStringLiteral("state"), 0).toString());
+    const DoctorChange change = m_grid->row_count() == 0
+                                    ? DoctorChange::apply
+                                    : doctor_change_for(m_grid->value(QStringLiteral("state"), 0).toString());
     if (change == DoctorChange::wait) {
         prompt().message(QStringLiteral("请等待当前申请处理完毕后进行保健医生变更申请"));
         return;

@@ -23,7 +23,8 @@ class TDM1;
 class DoctorWindow : public QDialog {
     Q_OBJECT
 public:
-    DoctorWindow(TDM1& dm, std::shared_ptr<ServiceClient> service, BrowserWindows pages, QWidget* parent = nullptr);
+    DoctorWindow(TDM1& dm, std::shared_ptr<ServiceClient> service, BrowserWindows pages,
+                 QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
     QLineEdit* name_field() const { return m_name; }

@@ -11,14 +11,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
-#include <QSqlQuery>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace yb {
 
-HelpCentre::HelpCentre(TDM1& dm, std::shared_ptr<ServiceClient> service, BrowserWindows pages, QWidget* parent)
+HelpCentre::HelpCentre(TDM1& dm, std::shared_ptr<ServiceClient> service, BrowserWindows pages,
+                       QWidget* parent)
     : QDialog(parent)
     , m_dm(dm)
     , m_query(std::make_unique<help_http>(std::move(service)))
@@ -48,7 +49,8 @@ HelpCentre::HelpCentre(TDM1& dm, std::shared_ptr<ServiceClient> service, Browser
 
     QPushButton* view =
         make_button(this, this, QStringLiteral("查看"), QStringLiteral("view"), &HelpCentre::show_article);
-    QPushButton* close = make_button(this, this, QStringLiteral("关闭"), QStringLiteral("close"), &QDialog::close);
+    QPushButton* close =
+        make_button(this, this, QStringLiteral("关闭"), QStringLiteral("close"), &QDialog::close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
     layout->addLayout(button_row({view, close}));

@@ -21,7 +21,8 @@ class help_http;
 class HelpCentre : public QDialog {
     Q_OBJECT
 public:
-    HelpCentre(TDM1& dm, std::shared_ptr<ServiceClient> service, BrowserWindows pages, QWidget* parent = nullptr);
+    HelpCentre(TDM1& dm, std::shared_ptr<ServiceClient> service, BrowserWindows pages,
+               QWidget* parent = nullptr);
     ~HelpCentre() override;
 
     QListWidget* categories() const { return m_categories; }

@@ -5,7 +5,8 @@
 
 namespace yb {
 
-QUrl help_page_url(const QString& endpoint, const QString& category, const QString& id, const QString& unitid) {
+QUrl help_page_url(const QString& endpoint, const QString& category, const QString& id,
+                   const QString& unitid) {
     QUrl url(endpoint);
     QUrlQuery query;
     if (!id.isEmpty() || !category.isEmpty()) {

@@ -44,8 +44,8 @@ struct PendingApplication {
 
 // Step 3: the newest pending application, asked about and written back.
 bool doctor_step(ServiceClient& client, Sql& sql, const ServiceIdentity& identity, NoticeRun& run) {
-    QSqlQuery q = sql.query(
-        QStringLiteral(" select serv_id,id,cname,sex,tel from doctor where state='申请' order by id desc  limit 1"));
+    QSqlQuery q = sql.query(QStringLiteral(
+        " select serv_id,id,cname,sex,tel from doctor where state='申请' order by id desc  limit 1"));
     if (!sql.ok()) {
         run.error = sql.error();
         return false;
@@ -78,7 +78,9 @@ bool doctor_step(ServiceClient& client, Sql& sql, const ServiceIdentity& identit
     }
     if (state == k_approved &&
         !sql.run(QStringLiteral(" update school_config  set doctor=:A,doctor_mob=:B,doctor_sex=:C"),
-                 {{QStringLiteral("A"), row.cname}, {QStringLiteral("B"), row.tel}, {QStringLiteral("C"), row.sex}})) {
+                 {{QStringLiteral("A"), row.cname},
+                  {QStringLiteral("B"), row.tel},
+                  {QStringLiteral("C"), row.sex}})) {
         run.error = sql.error();
         return false;
     }
@@ -118,20 +120,22 @@ bool notice_step(ServiceClient& client, Sql& sql, const ServiceIdentity& identit
         if (!number) {
             // A notice without an id cannot be kept apart from the others: left out, and logged.
             if (log)
-                log(QStringLiteral("通知没有编号，已忽略: ") + json_text(o.value(QStringLiteral("title"))).left(100));
+                log(QStringLiteral("通知没有编号，已忽略: ") +
+                    json_text(o.value(QStringLiteral("title"))).left(100));
             continue;
         }
-        if (!sql.run(QStringLiteral(
-                         " REPLACE INTO  system_notice (id,title,catalog,author,sdate) values (:A,:B,:C,:D,:E)"),
-                     {{QStringLiteral("A"), id},
-                      {QStringLiteral("B"), fit(log, json_text(o.value(QStringLiteral("title"))), 200,
-                                                QStringLiteral("标题"))},
-                      {QStringLiteral("C"), fit(log, json_text(o.value(QStringLiteral("catalog"))), 50,
-                                                QStringLiteral("分类"))},
-                      {QStringLiteral("D"), fit(log, json_text(o.value(QStringLiteral("author"))), 50,
-                                                QStringLiteral("来源"))},
-                      {QStringLiteral("E"), fit(log, json_text(o.value(QStringLiteral("sdate"))), 30,
-                                                QStringLiteral("日期"))}})) {
+        if (!sql.run(
+                QStringLiteral(
+                    " REPLACE INTO  system_notice (id,title,catalog,author,sdate) values (:A,:B,:C,:D,:E)"),
+                {{QStringLiteral("A"), id},
+                 {QStringLiteral("B"),
+                  fit(log, json_text(o.value(QStringLiteral("title"))), 200, QStringLiteral("标题"))},
+                 {QStringLiteral("C"),
+                  fit(log, json_text(o.value(QStringLiteral("catalog"))), 50, QStringLiteral("分类"))},
+                 {QStringLiteral("D"),
+                  fit(log, json_text(o.value(QStringLiteral("author"))), 50, QStringLiteral("来源"))},
+                 {QStringLiteral("E"),
+                  fit(log, json_text(o.value(QStringLiteral("sdate"))), 30, QStringLiteral("日期"))}})) {
             run.error = sql.error();
             return false;
         }
@@ -147,7 +151,8 @@ bool notice_step(ServiceClient& client, Sql& sql, const ServiceIdentity& identit
 
 } // namespace
 
-NoticeRun run_notice_steps(ServiceClient& client, Sql& sql, const NoticeReport& report, const NoticeLog& log) {
+NoticeRun run_notice_steps(ServiceClient& client, Sql& sql, const NoticeReport& report,
+                           const NoticeLog& log) {
     NoticeRun run;
     if (!client.online()) {
         run.stop = NoticeStop::offline;
@@ -191,7 +196,8 @@ NoticeRun run_notice_steps(ServiceClient& client, Sql& sql, const NoticeReport& 
     return run;
 }
 
-Jv_notice::Jv_notice(std::shared_ptr<ServiceClient> client, DbSettings db, SqlErrorHook on_error, NoticeLog log)
+Jv_notice::Jv_notice(std::shared_ptr<ServiceClient> client, DbSettings db, SqlErrorHook on_error,
+                     NoticeLog log)
     : Worker(QStringLiteral("Jv_notice"), db, on_error)
     , m_client(std::move(client))
     , m_db(std::move(db))
@@ -211,9 +217,10 @@ bool Jv_notice::run(int, QSqlDatabase) {
         m_client->set_online(false);
     } else {
         Sql s(QSqlDatabase::database(connection, false), m_on_error);
-        const NoticeRun r = run_notice_steps(*m_client, s, [this](bool doctor_processed, int new_notices) {
-            emit reported(doctor_processed, new_notices);
-        }, m_log);
+        const NoticeRun r = run_notice_steps(
+            *m_client, s,
+            [this](bool doctor_processed, int new_notices) { emit reported(doctor_processed, new_notices); },
+            m_log);
         ok = r.ok();
     }
     close_database(connection);

@@ -49,7 +49,8 @@ NoticeRun run_notice_steps(ServiceClient& client, Sql& sql, const NoticeReport& 
 class Jv_notice : public Worker {
     Q_OBJECT
 public:
-    Jv_notice(std::shared_ptr<ServiceClient> client, DbSettings db, SqlErrorHook on_error, NoticeLog log = {});
+    Jv_notice(std::shared_ptr<ServiceClient> client, DbSettings db, SqlErrorHook on_error,
+              NoticeLog log = {});
 
 signals:
     /// Step 5: a processed doctor application and/or new notices, for the user's eyes.

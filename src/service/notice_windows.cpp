@@ -34,8 +34,10 @@ NoticeTip::NoticeTip(const QString& title, const QString& message, QWidget* pare
     m_label->setStyleSheet(QStringLiteral("color: #0B57D0; text-decoration: underline; font-size: 15px;"));
     m_label->installEventFilter(this);
 
-    QPushButton* view = make_button(this, this, QStringLiteral("查看&L"), QStringLiteral("view"), &NoticeTip::view);
-    QPushButton* close = make_button(this, this, QStringLiteral("关闭&C"), QStringLiteral("close"), &QDialog::close);
+    QPushButton* view =
+        make_button(this, this, QStringLiteral("查看&L"), QStringLiteral("view"), &NoticeTip::view);
+    QPushButton* close =
+        make_button(this, this, QStringLiteral("关闭&C"), QStringLiteral("close"), &QDialog::close);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 12);
@@ -89,8 +91,10 @@ NoticeList::NoticeList(TDM1& dm, BrowserWindows pages, QWidget* parent)
                          {QStringLiteral("sdate"), QStringLiteral("日期"), 150}});
     connect(m_grid, &RecordGrid::row_activated, this, [this](int) { view(); });
 
-    QPushButton* view = make_button(this, this, QStringLiteral("查看&L"), QStringLiteral("view"), &NoticeList::view);
-    QPushButton* close = make_button(this, this, QStringLiteral("关闭&C"), QStringLiteral("close"), &QDialog::close);
+    QPushButton* view =
+        make_button(this, this, QStringLiteral("查看&L"), QStringLiteral("view"), &NoticeList::view);
+    QPushButton* close =
+        make_button(this, this, QStringLiteral("关闭&C"), QStringLiteral("close"), &QDialog::close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(button_row({view, close}));
@@ -99,7 +103,8 @@ NoticeList::NoticeList(TDM1& dm, BrowserWindows pages, QWidget* parent)
 
 void NoticeList::reload() {
     Sql sql = m_dm.sql();
-    (void)m_grid->load(sql, QStringLiteral("select * from system_notice order by sdate desc, id desc")); // logged
+    (void)m_grid->load(sql,
+                       QStringLiteral("select * from system_notice order by sdate desc, id desc")); // logged
 }
 
 void NoticeList::showEvent(QShowEvent* e) {
@@ -125,8 +130,9 @@ NoticeCentre::NoticeCentre(TDM1& dm, std::shared_ptr<ServiceClient> service, QWi
     , m_main(main_window)
     , m_set_message(std::move(set_message))
     , m_pages(std::move(pages)) {
-    auto job = std::make_unique<Jv_notice>(m_service, dm.connection_settings(), dm.log_hook(),
-                                           [path = dm.log_path](const QString& line) { append_log(path, line); });
+    auto job =
+        std::make_unique<Jv_notice>(m_service, dm.connection_settings(), dm.log_hook(),
+                                    [path = dm.log_path](const QString& line) { append_log(path, line); });
     // Queued to this (the main) thread: the report is applied where the windows live.
     connect(job.get(), &Jv_notice::reported, this, &NoticeCentre::report, Qt::QueuedConnection);
     m_worker = new WorkerOwner(std::move(job), this);
@@ -150,7 +156,8 @@ void NoticeCentre::report(bool doctor_processed, int new_notices) {
         m_set_message(QStringLiteral("保健医生申请已经进行了处理."));
     if (new_notices <= 0)
         return;
-    const QString text = QStringLiteral("您有") + QString::number(new_notices) + QStringLiteral("条新的系统通知消息");
+    const QString text =
+        QStringLiteral("您有") + QString::number(new_notices) + QStringLiteral("条新的系统通知消息");
     if (m_set_message)
         m_set_message(text);
     if (m_tip)

@@ -27,7 +27,8 @@ RemoteTableView::RemoteTableView(tbl_query& query, QWidget* parent)
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &RemoteTableView::sort_by);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { emit row_activated(row); });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { emit row_activated(row); });
 
     m_label = new QLabel(m_query.page_label(), this);
     m_label->setObjectName(QStringLiteral("page_label"));

@@ -68,7 +68,8 @@ void tbl_query::compose() {
     }
     if (fields.endsWith(QLatin1Char(',')))
         fields[fields.size() - 1] = QLatin1Char(' ');
-    m_select = QStringLiteral(" select ") + fields + QStringLiteral(" FROM  ") + m_table + QStringLiteral(" where 1=1 ");
+    m_select = QStringLiteral(" select ") + fields + QStringLiteral(" FROM  ") + m_table +
+               QStringLiteral(" where 1=1 ");
     if (!m_fixed.isEmpty())
         m_select += QStringLiteral(" and  ") + m_fixed + QLatin1Char(' ');
     if (!m_filter.isEmpty())
@@ -87,7 +88,8 @@ QString escape_condition_value(const QString& value) {
 }
 
 void tbl_query::set_filter(int column, const QString& op, const QString& value) {
-    set_filter_field(column >= 0 && column < m_columns.size() ? m_columns[column].field : QString(), op, value);
+    set_filter_field(column >= 0 && column < m_columns.size() ? m_columns[column].field : QString(), op,
+                     value);
 }
 
 void tbl_query::set_filter_field(const QString& field, const QString& op, const QString& value) {
@@ -106,7 +108,8 @@ void any_table_query::setup_member(const QString& table) {
 }
 
 QString tbl_query::page_statement(int sort_column) const {
-    QString field = sort_column >= 0 && sort_column < m_columns.size() ? m_columns[sort_column].field : QString();
+    QString field =
+        sort_column >= 0 && sort_column < m_columns.size() ? m_columns[sort_column].field : QString();
     if (field == QLatin1String("*"))
         field = QStringLiteral("1"); // every field: by the first
     return m_select + QStringLiteral(" order by ") + field + m_sort_order;
@@ -133,7 +136,8 @@ TablePage tbl_query::load_page(int page, int sort_column) {
                        (m_token_error.isEmpty() ? QString() : QStringLiteral("\n") + m_token_error);
         return result;
     }
-    const ServiceReply reply = table_select(*m_client, m_token, page_statement(sort_column), page, m_page_size);
+    const ServiceReply reply =
+        table_select(*m_client, m_token, page_statement(sort_column), page, m_page_size);
     if (!reply.ok()) {
         result.error = reply.error.isEmpty()
                            ? QStringLiteral("服务器应答错误 (HTTP %1)").arg(reply.http_status)

@@ -1,8 +1,8 @@
 #include "web_engine.h"
 
+#include "dm.h"
 #include "doctor.h"
 #include "doctor_application_window.h"
-#include "dm.h"
 #include "help_links.h"
 #include "help_page_viewer.h"
 #include "prompt.h"
@@ -31,7 +31,8 @@ BrowserWindows browser_windows(TDM1& dm, std::shared_ptr<ServiceClient> service)
             prompt().message(QStringLiteral("网络错误，无法显示"));
             return;
         }
-        HelpPageViewer viewer(help_page_url(service->endpoints().help_show, category, id, dm.unit_id), parent);
+        HelpPageViewer viewer(help_page_url(service->endpoints().help_show, category, id, dm.unit_id),
+                              parent);
         viewer.exec();
     };
     w.open_application = [&dm, service](QWidget* parent, const DoctorRow* row) {

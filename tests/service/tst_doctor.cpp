@@ -1,9 +1,9 @@
 // The doctor window: the first doctor's row, the change decided by the newest row, the change
 // button that stays disabled once a pending application was seen, the dossier, and the phone
 // number checked and saved on closing.
+#include "dm.h"
 #include "doctor.h"
 #include "doctor_window.h"
-#include "dm.h"
 #include "press.h"
 #include "record_grid.h"
 #include "scripted_prompt.h"
@@ -23,7 +23,8 @@ struct Fixture : test::SessionFixture {
     ScriptedPrompt prompt;
     ScopedPrompt guard{&prompt};
     // A configured service; the window itself sends nothing.
-    std::shared_ptr<ServiceClient> service = std::make_shared<ServiceClient>(QStringLiteral("http://127.0.0.1:9/"), 0);
+    std::shared_ptr<ServiceClient> service =
+        std::make_shared<ServiceClient>(QStringLiteral("http://127.0.0.1:9/"), 0);
     QList<std::optional<DoctorRow>> opened; // nullopt: apply mode
     bool apply_result = false;
     BrowserWindows pages;
@@ -35,12 +36,14 @@ struct Fixture : test::SessionFixture {
             return apply_result;
         };
         if (open_session())
-            (void)s.run(QStringLiteral("insert into school_config (id, unitid, doctor, doctor_mob, doctor_sex) "
-                                       "values (1, 'U100', :A, '13800000000', '女')"),
-                        {{QStringLiteral("A"), doctor}});
+            (void)s.run(
+                QStringLiteral("insert into school_config (id, unitid, doctor, doctor_mob, doctor_sex) "
+                               "values (1, 'U100', :A, '13800000000', '女')"),
+                {{QStringLiteral("A"), doctor}});
     }
     bool rows(const QString& values) {
-        return test::exec_all(s, {QStringLiteral("insert into doctor (id, cname, sex, tel, memo, state) values ") + values});
+        return test::exec_all(
+            s, {QStringLiteral("insert into doctor (id, cname, sex, tel, memo, state) values ") + values});
     }
 };
 
@@ -96,9 +99,10 @@ void TstDoctor::change_follows_the_newest_row() {
     QFETCH(bool, opens);
     Fixture f(QStringLiteral("change"));
     // An older pending row further down does not matter: the newest row decides.
-    QVERIFY(f.rows(QStringLiteral("(1, '王医生', '女', '1', '', '录入'), (2, '李医生', '男', '2', '', '申请'), "
-                                  "(3, '赵医生', '男', '3', '', '") +
-                   newest + QStringLiteral("')")));
+    QVERIFY(
+        f.rows(QStringLiteral("(1, '王医生', '女', '1', '', '录入'), (2, '李医生', '男', '2', '', '申请'), "
+                              "(3, '赵医生', '男', '3', '', '") +
+               newest + QStringLiteral("')")));
     DoctorWindow w(f.dm, f.service, f.pages);
     if (!opens) {
         // The pending newest row disabled the button the moment the list opened.
@@ -113,8 +117,9 @@ void TstDoctor::change_follows_the_newest_row() {
 
 void TstDoctor::pending_row_disables_the_change_for_good() {
     Fixture f(QStringLiteral("pending"));
-    QVERIFY(f.rows(QStringLiteral("(1, '王医生', '女', '1', '', '录入'), (2, '李医生', '男', '2', '', '申请'), "
-                                  "(3, '赵医生', '男', '3', '', '否决')")));
+    QVERIFY(
+        f.rows(QStringLiteral("(1, '王医生', '女', '1', '', '录入'), (2, '李医生', '男', '2', '', '申请'), "
+                              "(3, '赵医生', '男', '3', '', '否决')")));
     DoctorWindow w(f.dm, f.service, f.pages);
     QVERIFY(w.change_button()->isEnabled());
     QVERIFY(test::open_tab(&w, QStringLiteral("申请变更记录")));
@@ -188,7 +193,8 @@ void TstDoctor::phone_checked_and_saved_on_closing() {
     QTest::keyClick(mob, Qt::Key_Backspace);
     QVERIFY(test::press(&w, QStringLiteral("close")));
     QVERIFY(!w.isVisible());
-    QCOMPARE(f.one(QStringLiteral("select doctor_mob from school_config")), QStringLiteral("12345678901234567890"));
+    QCOMPARE(f.one(QStringLiteral("select doctor_mob from school_config")),
+             QStringLiteral("12345678901234567890"));
 }
 
 void TstDoctor::standalone_change_says_where_to_go() {

@@ -2,8 +2,8 @@
 // against the service double's editor and help pages (offscreen): the readiness signal, the
 // application sent and recorded, the abandoned dossier's pictures, view mode, an editor that
 // never gets ready; the viewer's address and the page's request to close it.
-#include "doctor_application_window.h"
 #include "dm.h"
+#include "doctor_application_window.h"
 #include "help_links.h"
 #include "help_page_viewer.h"
 #include "press.h"
@@ -40,8 +40,9 @@ struct Fixture : test::SessionFixture {
             qWarning("double: %s", qPrintable(error));
         client = std::make_shared<ServiceClient>(service.base_url(), service.token_offset());
         if (open_session())
-            (void)s.run(QStringLiteral("insert into school_config (id, unitid, school_name) values (1, 'U100', "
-                                       "'阳光幼儿园')"));
+            (void)s.run(
+                QStringLiteral("insert into school_config (id, unitid, school_name) values (1, 'U100', "
+                               "'阳光幼儿园')"));
         dm.refresh_session_settings();
     }
 };
@@ -61,8 +62,8 @@ QVariant run_script(QWebEngineView* view, const QString& script) {
 
 // What a user types into the editor.
 void write_dossier(QWebEngineView* view, const QString& html) {
-    run_script(view, QStringLiteral("document.getElementById('editor').innerHTML = ") +
-                         QStringLiteral("'") + html + QStringLiteral("'; true"));
+    run_script(view, QStringLiteral("document.getElementById('editor').innerHTML = ") + QStringLiteral("'") +
+                         html + QStringLiteral("'; true"));
 }
 
 } // namespace
@@ -90,7 +91,8 @@ void TstDoctorApplication::application_is_sent_and_recorded() {
     f.prompt.expect_message(QStringLiteral("姓名  不能为空白"));
     QVERIFY(test::press(&w, QStringLiteral("apply")));
     // Chinese comes in whole, as from an input method.
-    QTest::sendKeyEvent(QTest::Click, w.name_field(), Qt::Key_unknown, QStringLiteral("孙医生"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, w.name_field(), Qt::Key_unknown, QStringLiteral("孙医生"),
+                        Qt::NoModifier);
     w.sex_choice()->setCurrentText(QStringLiteral("男"));
     QTest::keyClicks(w.tel_field(), QStringLiteral("139x00001111"));
     QCOMPARE(w.tel_field()->text(), QStringLiteral("13900001111"));
@@ -109,12 +111,14 @@ void TstDoctorApplication::application_is_sent_and_recorded() {
     QCOMPARE(sent[0].field(QStringLiteral("cname")), QStringLiteral("孙医生"));
     QCOMPARE(sent[0].field(QStringLiteral("csex")), QStringLiteral("男"));
     QCOMPARE(sent[0].field(QStringLiteral("ctel")), QStringLiteral("13900001111"));
-    QCOMPARE(sent[0].field(QStringLiteral("cinfo")), QStringLiteral("<p>从业八年</p><img src=\"/up/1.png\">"));
+    QCOMPARE(sent[0].field(QStringLiteral("cinfo")),
+             QStringLiteral("<p>从业八年</p><img src=\"/up/1.png\">"));
     QCOMPARE(sent[0].field(QStringLiteral("unit_name")), QStringLiteral("阳光幼儿园"));
     // The row of the pending application carries the service's id; the pictures stay.
-    QCOMPARE(f.one(QStringLiteral("select concat_ws('|', cname, sex, tel, state, serv_id, apply_date is not null) "
-                                  "from doctor")),
-             QStringLiteral("孙医生|男|13900001111|申请|1|1")); // the double's first answer has id 1
+    QCOMPARE(
+        f.one(QStringLiteral("select concat_ws('|', cname, sex, tel, state, serv_id, apply_date is not null) "
+                             "from doctor")),
+        QStringLiteral("孙医生|男|13900001111|申请|1|1")); // the double's first answer has id 1
     QCOMPARE(f.one(QStringLiteral("select memo from doctor")), sent[0].field(QStringLiteral("cinfo")));
     QVERIFY(f.service.requests(QStringLiteral("delete_tmp_upload_files")).isEmpty());
 }
@@ -199,8 +203,10 @@ void TstDoctorApplication::view_mode_shows_the_dossier_read_only() {
     QVERIFY(w.cancel_button()->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(w.ready(), k_page_wait_ms);
     // The dossier reached the editor unchanged, and the editor is read-only.
-    QCOMPARE(run_script(w.browser(), QStringLiteral("document.getElementById('uevalue').value")).toString(), row.memo);
-    QCOMPARE(run_script(w.browser(), QStringLiteral("document.getElementById('editor').getAttribute('contenteditable')"))
+    QCOMPARE(run_script(w.browser(), QStringLiteral("document.getElementById('uevalue').value")).toString(),
+             row.memo);
+    QCOMPARE(run_script(w.browser(),
+                        QStringLiteral("document.getElementById('editor').getAttribute('contenteditable')"))
                  .toString(),
              QStringLiteral("false"));
     QVERIFY(test::press(&w, QStringLiteral("apply")));
@@ -211,7 +217,8 @@ void TstDoctorApplication::view_mode_shows_the_dossier_read_only() {
 
 void TstDoctorApplication::editor_that_never_gets_ready() {
     Fixture f(QStringLiteral("notready"));
-    f.service.set_answer(QStringLiteral("edit"), "<html><body><textarea id='uevalue'></textarea></body></html>");
+    f.service.set_answer(QStringLiteral("edit"),
+                         "<html><body><textarea id='uevalue'></textarea></body></html>");
     DoctorApplicationWindow w(f.dm, f.client, nullptr);
     bool loaded = false;
     connect(w.browser(), &QWebEngineView::loadFinished, this, [&](bool) { loaded = true; });
@@ -230,9 +237,11 @@ void TstDoctorApplication::editor_that_never_gets_ready() {
 
 void TstDoctorApplication::help_page_viewer() {
     Fixture f(QStringLiteral("viewer"));
-    const QUrl url = help_page_url(f.client->endpoints().help_show, QStringLiteral("notice"), QStringLiteral("8"),
-                                   QStringLiteral("U100"));
-    QCOMPARE(url.toString(), f.service.base_url() + QStringLiteral("food_service/help_show.php?help_id=8&cat=notice&unitid=U100"));
+    const QUrl url = help_page_url(f.client->endpoints().help_show, QStringLiteral("notice"),
+                                   QStringLiteral("8"), QStringLiteral("U100"));
+    QCOMPARE(url.toString(),
+             f.service.base_url() +
+                 QStringLiteral("food_service/help_show.php?help_id=8&cat=notice&unitid=U100"));
     QCOMPARE(help_page_url(f.client->endpoints().help_show, {}, {}, QStringLiteral("U100")).toString(),
              f.service.base_url() + QStringLiteral("food_service/help_show.php?unitid=U100"));
 
@@ -241,8 +250,9 @@ void TstDoctorApplication::help_page_viewer() {
     QTRY_VERIFY_WITH_TIMEOUT(viewer.loaded(), k_page_wait_ms);
     QCOMPARE(f.service.requests(QStringLiteral("help_show")).value(0).query,
              QStringLiteral("help_id=8&cat=notice&unitid=U100"));
-    QTRY_COMPARE_WITH_TIMEOUT(run_script(viewer.browser(), QStringLiteral("document.body.style.margin")).toString(),
-                              QStringLiteral("10px"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        run_script(viewer.browser(), QStringLiteral("document.body.style.margin")).toString(),
+        QStringLiteral("10px"), 5000);
     // The page asks to close its window: the viewer closes.
     run_script(viewer.browser(), QStringLiteral("document.getElementById('close').click(); true"));
     QTRY_VERIFY_WITH_TIMEOUT(!viewer.isVisible(), 5000);

@@ -91,16 +91,16 @@ void TstNotices::doctor_decision_data() {
     QTest::addColumn<QString>("row_state"); // the pending row afterwards
     QTest::addColumn<QString>("school_doctor");
     QTest::addColumn<bool>("processed");
-    QTest::newRow("approved") << "S9" << QStringLiteral("通过") << QStringLiteral("通过") << QStringLiteral("李医生")
-                              << true;
-    QTest::newRow("rejected") << "S9" << QStringLiteral("否决") << QStringLiteral("否决") << QStringLiteral("王医生")
-                              << true;
+    QTest::newRow("approved") << "S9" << QStringLiteral("通过") << QStringLiteral("通过")
+                              << QStringLiteral("李医生") << true;
+    QTest::newRow("rejected") << "S9" << QStringLiteral("否决") << QStringLiteral("否决")
+                              << QStringLiteral("王医生") << true;
     QTest::newRow("still pending") << "S9" << QStringLiteral("申请") << QStringLiteral("申请")
                                    << QStringLiteral("王医生") << false;
     QTest::newRow("unknown state") << "S9" << QStringLiteral("审核中") << QStringLiteral("申请")
                                    << QStringLiteral("王医生") << false;
-    QTest::newRow("another application") << "S7" << QStringLiteral("通过") << QStringLiteral("申请")
-                                         << QStringLiteral("王医生") << false;
+    QTest::newRow("another application")
+        << "S7" << QStringLiteral("通过") << QStringLiteral("申请") << QStringLiteral("王医生") << false;
 }
 
 void TstNotices::doctor_decision() {
@@ -116,7 +116,8 @@ void TstNotices::doctor_decision() {
                                   "(9, '李医生', '男', '13900000000', 'S9', '申请')")));
     f.service.set_tag(QStringLiteral("query_new_doctor"), QStringLiteral("serv_id"), answer_serv_id);
     f.service.set_tag(QStringLiteral("query_new_doctor"), QStringLiteral("state"), answer_state);
-    f.service.set_tag(QStringLiteral("query_new_doctor"), QStringLiteral("sdate"), QStringLiteral("2025-03-04 10:20:30"));
+    f.service.set_tag(QStringLiteral("query_new_doctor"), QStringLiteral("sdate"),
+                      QStringLiteral("2025-03-04 10:20:30"));
 
     QList<std::pair<bool, int>> reports;
     const NoticeRun r = f.run(&reports);
@@ -134,8 +135,9 @@ void TstNotices::doctor_decision() {
     QCOMPARE(r.doctor_processed, processed);
     QCOMPARE(r.doctor_state, row_state);
     if (processed) {
-        QCOMPARE(f.one(QStringLiteral("select date_format(s_date, '%Y-%m-%d %H:%i:%s') from doctor where id = 9")),
-                 QStringLiteral("2025-03-04 10:20:30"));
+        QCOMPARE(
+            f.one(QStringLiteral("select date_format(s_date, '%Y-%m-%d %H:%i:%s') from doctor where id = 9")),
+            QStringLiteral("2025-03-04 10:20:30"));
         QCOMPARE(reports.first(), (std::pair<bool, int>{true, 0}));
     }
     if (answer_state == QStringLiteral("通过")) {
@@ -169,8 +171,10 @@ void TstNotices::notices_are_fetched_incrementally() {
     // The notice without an id is left out (and logged); the long title is cut to its column.
     QCOMPARE(r.new_notices, 2);
     QCOMPARE(reports, (QList<std::pair<bool, int>>{{false, 2}}));
-    QCOMPARE(f.one(QStringLiteral("select group_concat(id order by id) from system_notice")), QStringLiteral("3,5"));
-    QCOMPARE(f.one(QStringLiteral("select char_length(title) from system_notice where id = 5")), QStringLiteral("200"));
+    QCOMPARE(f.one(QStringLiteral("select group_concat(id order by id) from system_notice")),
+             QStringLiteral("3,5"));
+    QCOMPARE(f.one(QStringLiteral("select char_length(title) from system_notice where id = 5")),
+             QStringLiteral("200"));
     QCOMPARE(f.log.size(), 2);
 
     // The next run asks for what is newer than the newest stored notice; a notice sent again
@@ -180,7 +184,8 @@ void TstNotices::notices_are_fetched_incrementally() {
                            notice(6, QStringLiteral("开学通知"), QStringLiteral("2025-02-20 08:00:00"))});
     r = f.run();
     QVERIFY(r.ok());
-    QCOMPARE(f.service.requests(QStringLiteral("notice"))[0].field(QStringLiteral("maxid")), QStringLiteral("5"));
+    QCOMPARE(f.service.requests(QStringLiteral("notice"))[0].field(QStringLiteral("maxid")),
+             QStringLiteral("5"));
     QCOMPARE(r.new_notices, 1);
     QCOMPARE(f.one(QStringLiteral("select count(*) from system_notice")), QStringLiteral("3"));
 }
@@ -193,12 +198,14 @@ void TstNotices::failures_data() {
     QTest::addColumn<bool>("notices_asked");
     using F = ServiceDouble::Failure;
     QTest::newRow("probe") << "gettoken" << int(F::status_500) << int(NoticeStop::probe) << false << false;
-    QTest::newRow("doctor query") << "query_new_doctor" << int(F::status_500) << int(NoticeStop::doctor) << true
-                                  << false;
-    QTest::newRow("doctor query times out") << "query_new_doctor" << int(F::hang) << int(NoticeStop::doctor) << true
-                                            << false;
-    QTest::newRow("notices not a list") << "notice" << int(F::wrong_code) << int(NoticeStop::notices) << false << true;
-    QTest::newRow("notices moved") << "notice" << int(F::status_302) << int(NoticeStop::notices) << false << true;
+    QTest::newRow("doctor query") << "query_new_doctor" << int(F::status_500) << int(NoticeStop::doctor)
+                                  << true << false;
+    QTest::newRow("doctor query times out")
+        << "query_new_doctor" << int(F::hang) << int(NoticeStop::doctor) << true << false;
+    QTest::newRow("notices not a list")
+        << "notice" << int(F::wrong_code) << int(NoticeStop::notices) << false << true;
+    QTest::newRow("notices moved") << "notice" << int(F::status_302) << int(NoticeStop::notices) << false
+                                   << true;
 }
 
 void TstNotices::failures() {
@@ -291,7 +298,9 @@ void TstNotices::notice_list_and_pop_up() {
     ScopedPrompt guard(&prompt);
     QList<std::pair<QString, QString>> opened;
     BrowserWindows pages;
-    pages.show_help_page = [&](QWidget*, const QString& category, const QString& id) { opened.append({category, id}); };
+    pages.show_help_page = [&](QWidget*, const QString& category, const QString& id) {
+        opened.append({category, id});
+    };
     QWidget main;
     NoticeCentre centre(f.dm, f.client, &main, {}, pages);
 
@@ -305,9 +314,10 @@ void TstNotices::notice_list_and_pop_up() {
     QVERIFY(test::press(list, QStringLiteral("close")));
 
     // Notices stored meanwhile show when the list opens again, newest first.
-    QVERIFY(test::exec_all(f.s, {QStringLiteral("insert into system_notice (id, title, catalog, author, sdate) values "
-                                                "(3, '旧', '系统', '平台', '2025-01-10'), "
-                                                "(8, '新', '培训', '卫健委', '2025-03-01')")}));
+    QVERIFY(test::exec_all(
+        f.s, {QStringLiteral("insert into system_notice (id, title, catalog, author, sdate) values "
+                             "(3, '旧', '系统', '平台', '2025-01-10'), "
+                             "(8, '新', '培训', '卫健委', '2025-03-01')")}));
     centre.report(false, 2);
     NoticeTip* tip = centre.tip();
     QVERIFY(tip);
@@ -338,7 +348,8 @@ void TstNotices::command_line() {
     Fixture f(QStringLiteral("ctl"));
     QVERIFY(f.open(QStringLiteral("(9, '李医生', '男', '13900000000', 'S9', '申请')")));
     const QString home = f.db.make_home();
-    QVERIFY(IniFile(config_path(home)).write(QStringLiteral("host"), QStringLiteral("host"), f.service.base_url()));
+    QVERIFY(IniFile(config_path(home))
+                .write(QStringLiteral("host"), QStringLiteral("host"), f.service.base_url()));
     f.service.set_tag(QStringLiteral("query_new_doctor"), QStringLiteral("state"), QStringLiteral("通过"));
     f.service.set_notices({notice(4, QStringLiteral("通知"), QStringLiteral("2025-01-01"))});
     test::CtlRun r = test::run_ctl(home, {QStringLiteral("notices"), QStringLiteral("fetch")});
@@ -347,19 +358,23 @@ void TstNotices::command_line() {
     r = test::run_ctl(home, {QStringLiteral("notices"), QStringLiteral("fetch")});
     QCOMPARE(r.out, QStringLiteral("doctor: none\nnotices: 0\n"));
 
-    r = test::run_ctl(home, {QStringLiteral("remote"), QStringLiteral("select"), QStringLiteral("help_article"),
-                             QStringLiteral("--filter"), QStringLiteral("catalog=常见问题"), QStringLiteral("--page"),
+    r = test::run_ctl(home, {QStringLiteral("remote"), QStringLiteral("select"),
+                             QStringLiteral("help_article"), QStringLiteral("--filter"),
+                             QStringLiteral("catalog=常见问题"), QStringLiteral("--page"),
                              QStringLiteral("2"), QStringLiteral("--size"), QStringLiteral("10")});
     QCOMPARE(r.exit_code, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.value(0), QStringLiteral(" select id,catalog,title,sdate  FROM  help_article where 1=1  and   "
-                                            "catalog = '常见问题'  order by id ASC "));
+    QCOMPARE(lines.value(0),
+             QStringLiteral(" select id,catalog,title,sdate  FROM  help_article where 1=1  and   "
+                            "catalog = '常见问题'  order by id ASC "));
     QCOMPARE(lines.value(1), QStringLiteral("page: 2/2"));
     QCOMPARE(lines.size(), 2 + 5);
-    QCOMPARE(lines.value(2), QStringLiteral("41\t常见问题\t问答第11篇：同步资料失败怎么办\t2025-02-13 09:00:00"));
-    QCOMPARE(test::run_ctl(home, {QStringLiteral("remote"), QStringLiteral("select"), QStringLiteral("x;drop")})
-                 .exit_code,
-             2);
+    QCOMPARE(lines.value(2),
+             QStringLiteral("41\t常见问题\t问答第11篇：同步资料失败怎么办\t2025-02-13 09:00:00"));
+    QCOMPARE(
+        test::run_ctl(home, {QStringLiteral("remote"), QStringLiteral("select"), QStringLiteral("x;drop")})
+            .exit_code,
+        2);
     f.service.stop();
     r = test::run_ctl(home, {QStringLiteral("notices"), QStringLiteral("fetch")});
     QCOMPARE(r.exit_code, 1);

@@ -74,7 +74,8 @@ void TstRemoteViews::statement_and_filter_data() {
     QTest::addColumn<QString>("statement");
     const QString base = QStringLiteral(" select id,catalog,title,sdate  FROM  help_article where 1=1 ");
     QTest::newRow("no filter") << 1 << QString() << base;
-    QTest::newRow("plain") << 1 << QStringLiteral("入门指南") << base + QStringLiteral(" and   catalog = '入门指南' ");
+    QTest::newRow("plain") << 1 << QStringLiteral("入门指南")
+                           << base + QStringLiteral(" and   catalog = '入门指南' ");
     // A quote inside and a reverse solidus at the end: each escaped, the value stays inside its quotes.
     QTest::newRow("quote and trailing reverse solidus")
         << 2 << QStringLiteral("O'Neil\\") << base + QStringLiteral(" and   title = 'O\\'Neil\\\\' ");
@@ -109,15 +110,15 @@ void TstRemoteViews::page_request_carries_the_view_token() {
     const auto pages = s.service.requests(QStringLiteral("select"));
     QCOMPARE(pages.size(), 2);
     const auto& r = pages[1];
-    QCOMPARE(r.part_names(),
-             (QStringList{"token", "action", "sql", "pageno", "pagenums"}));
+    QCOMPARE(r.part_names(), (QStringList{"token", "action", "sql", "pageno", "pagenums"}));
     QCOMPARE(r.field(QStringLiteral("token")), QString::number(500 + s.service.token_offset()));
     QCOMPARE(r.field(QStringLiteral("action")), QStringLiteral("select"));
     QCOMPARE(r.field(QStringLiteral("pageno")), QStringLiteral("2"));
     QCOMPARE(r.field(QStringLiteral("pagenums")), QStringLiteral("20"));
     QCOMPARE(r.header("Connection"), QByteArray("close"));
     QCOMPARE(r.header("User-Agent"),
-             QByteArray("Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:2.0b13pre) Gecko/20110307 Firefox/4.0b13pre"));
+             QByteArray(
+                 "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:2.0b13pre) Gecko/20110307 Firefox/4.0b13pre"));
     QVERIFY(r.token_valid.value_or(false));
     QVERIFY(s.client->online());
 }
@@ -195,26 +196,29 @@ void TstRemoteViews::title_click_sorts_by_another_column() {
 }
 
 void TstRemoteViews::answers_that_are_no_page_data() {
-    QTest::addColumn<QByteArray>("body");          // empty: the double's own page
-    QTest::addColumn<QByteArray>("total");         // "-": counted by the double; "": header left out
-    QTest::addColumn<bool>("fail_token");          // the window's token could not be fetched
-    QTest::addColumn<QString>("message");          // empty: the page loads
+    QTest::addColumn<QByteArray>("body");  // empty: the double's own page
+    QTest::addColumn<QByteArray>("total"); // "-": counted by the double; "": header left out
+    QTest::addColumn<bool>("fail_token");  // the window's token could not be fetched
+    QTest::addColumn<QString>("message");  // empty: the page loads
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("rows");
-    QTest::newRow("empty list, no total") << QByteArray("[]") << QByteArray("") << false << QString()
-                                          << QStringLiteral("1/1") << 0;
-    QTest::newRow("total zero") << QByteArray("[]") << QByteArray("0") << false << QString() << QStringLiteral("1/1")
-                                << 0;
+    QTest::newRow("empty list, no total")
+        << QByteArray("[]") << QByteArray("") << false << QString() << QStringLiteral("1/1") << 0;
+    QTest::newRow("total zero") << QByteArray("[]") << QByteArray("0") << false << QString()
+                                << QStringLiteral("1/1") << 0;
     QTest::newRow("total negative") << QByteArray() << QByteArray("-40") << false << QString()
                                     << QStringLiteral("1/1") << 20;
-    QTest::newRow("total not a number") << QByteArray() << QByteArray("many") << false << QString()
-                                        << QStringLiteral("1/1") << 20;
-    QTest::newRow("null values") << QByteArray(R"([{"id":7,"catalog":null,"title":"null","sdate":"2025-01-01"}])")
+    QTest::newRow("total not a number")
+        << QByteArray() << QByteArray("many") << false << QString() << QStringLiteral("1/1") << 20;
+    QTest::newRow("null values") << QByteArray(
+                                        R"([{"id":7,"catalog":null,"title":"null","sdate":"2025-01-01"}])")
                                  << QByteArray("1") << false << QString() << QStringLiteral("1/1") << 1;
     QTest::newRow("not a list") << QByteArray(R"({"error":"x"})") << QByteArray("-") << false
-                                << QStringLiteral("服务器应答错误: 返回的不是数据列表") << QStringLiteral("2/3") << 20;
+                                << QStringLiteral("服务器应答错误: 返回的不是数据列表")
+                                << QStringLiteral("2/3") << 20;
     QTest::newRow("not JSON") << QByteArray("<html>busy</html>") << QByteArray("-") << false
-                              << QStringLiteral("服务器应答错误: 返回的不是数据列表") << QStringLiteral("2/3") << 20;
+                              << QStringLiteral("服务器应答错误: 返回的不是数据列表") << QStringLiteral("2/3")
+                              << 20;
     QTest::newRow("no token") << QByteArray() << QByteArray("-") << true
                               << QStringLiteral("无法连接服务器，请稍后再试。\n服务器错误 (HTTP 500)")
                               << QStringLiteral("0/0") << 0;
@@ -289,7 +293,9 @@ void TstRemoteViews::help_centre_lists_a_category_and_opens_an_article() {
     ScopedPrompt guard(&prompt);
     QList<std::pair<QString, QString>> opened;
     BrowserWindows pages;
-    pages.show_help_page = [&](QWidget*, const QString& category, const QString& id) { opened.append({category, id}); };
+    pages.show_help_page = [&](QWidget*, const QString& category, const QString& id) {
+        opened.append({category, id});
+    };
 
     HelpCentre w(f.dm, s.client, pages);
     w.show();
@@ -335,11 +341,13 @@ void TstRemoteViews::support_chat_link() {
     QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("tencent://message/?uin=800000000&Site=&Menu=yes"))}));
 
     handler = false;
-    prompt.expect_message(QStringLiteral("没有找到可以打开在线客服的即时通讯程序，请先安装并登录。\n客服号码: 800000000"));
+    prompt.expect_message(
+        QStringLiteral("没有找到可以打开在线客服的即时通讯程序，请先安装并登录。\n客服号码: 800000000"));
     QVERIFY(!open_support_chat(QStringLiteral("800000000"), opener));
     // An account that is no number never becomes part of a link.
-    prompt.expect_message(QStringLiteral("在线客服号码设置有误: \"80&x=1\"\n请在 config.ini 的 [settings] 中把 "
-                                         "support_account 设为客服号码。"));
+    prompt.expect_message(
+        QStringLiteral("在线客服号码设置有误: \"80&x=1\"\n请在 config.ini 的 [settings] 中把 "
+                       "support_account 设为客服号码。"));
     QVERIFY(!open_support_chat(QStringLiteral("80&x=1"), opener));
     QCOMPARE(opened.size(), 1);
     QVERIFY2(prompt.verify(), prompt.report().constData());

@@ -46,21 +46,27 @@ void shoot_service(TDM1& dm, const QString& dir) {
     auto client = std::make_shared<ServiceClient>(double_service.base_url(), double_service.token_offset());
 
     Sql sql = dm.sql();
-    sample_run(sql, QStringLiteral("insert ignore into help_class (id, name) values (1, '入门指南'), (2, '常见问题')"));
     sample_run(sql, QStringLiteral(
-        "replace into system_notice (id, title, catalog, author, sdate) values "
-        "(11, '关于2025年春季学期膳食营养分析报表上报的通知', '通知', '平台运营部', '2025-02-20 09:30:00'), "
-        "(12, '食物成分表已更新至第6版标准数据', '更新', '数据中心', '2025-03-03 14:00:00'), "
-        "(13, '春季传染病预防工作提示', '提示', '保健指导组', '2025-03-10 08:15:00')"));
+                        "insert ignore into help_class (id, name) values (1, '入门指南'), (2, '常见问题')"));
+    sample_run(sql, QStringLiteral(
+                        "replace into system_notice (id, title, catalog, author, sdate) values "
+                        "(11, '关于2025年春季学期膳食营养分析报表上报的通知', '通知', '平台运营部', "
+                        "'2025-02-20 09:30:00'), "
+                        "(12, '食物成分表已更新至第6版标准数据', '更新', '数据中心', '2025-03-03 14:00:00'), "
+                        "(13, '春季传染病预防工作提示', '提示', '保健指导组', '2025-03-10 08:15:00')"));
     sample_run(sql, QStringLiteral("update school_config set doctor='王医生', doctor_sex='女', "
                                    "doctor_mob='13800000000'"));
-    sample_run(sql, QStringLiteral(
-        "insert ignore into doctor (id, cname, sex, tel, memo, state, apply_date, s_date, serv_id) values "
-        "(1, '王医生', '女', '13800000000', '', '录入', '2023-09-01', null, null), "
-        "(2, '李医生', '男', '13900002222', '<p>公共卫生专业本科，从业八年。</p>', '否决', '2024-09-05', "
-        "'2024-09-09 10:00:00', '17'), "
-        "(3, '孙医生', '女', '13700003333', '<p>儿科护理专业，持保健医生上岗证。</p>', '申请', '2025-03-01', "
-        "null, '21')"));
+    sample_run(
+        sql,
+        QStringLiteral(
+            "insert ignore into doctor (id, cname, sex, tel, memo, state, apply_date, s_date, serv_id) "
+            "values "
+            "(1, '王医生', '女', '13800000000', '', '录入', '2023-09-01', null, null), "
+            "(2, '李医生', '男', '13900002222', '<p>公共卫生专业本科，从业八年。</p>', '否决', '2024-09-05', "
+            "'2024-09-09 10:00:00', '17'), "
+            "(3, '孙医生', '女', '13700003333', '<p>儿科护理专业，持保健医生上岗证。</p>', '申请', "
+            "'2025-03-01', "
+            "null, '21')"));
 
     {
         HelpCentre w(dm, client, {});

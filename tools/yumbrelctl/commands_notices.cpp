@@ -20,10 +20,12 @@ int notices_fetch(Ctl& c, const QStringList& args) {
         return 1;
     const std::shared_ptr<ServiceClient> client = make_service_client(*dm);
     Sql sql = dm->sql();
-    const NoticeRun run = run_notice_steps(*client, sql, {}, [dm](const QString& line) { dm->write_log(line); });
+    const NoticeRun run =
+        run_notice_steps(*client, sql, {}, [dm](const QString& line) { dm->write_log(line); });
     if (!run.ok())
         return c.fail(QStringLiteral("notices fetch: ") + run.error);
-    c.out() << "doctor: " << (run.doctor_state.isEmpty() ? QStringLiteral("none") : run.doctor_state) << Qt::endl;
+    c.out() << "doctor: " << (run.doctor_state.isEmpty() ? QStringLiteral("none") : run.doctor_state)
+            << Qt::endl;
     c.out() << "notices: " << run.new_notices << Qt::endl;
     return 0;
 }
