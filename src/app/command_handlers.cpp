@@ -9,6 +9,7 @@
 #include "food_windows.h"
 #include "headcount.h"
 #include "headcount_windows.h"
+#include "keyword_chooser.h"
 #include "leavers_window.h"
 #include "login_dialog.h"
 #include "mainform.h"
@@ -18,6 +19,7 @@
 #include "report_preview.h"
 #include "service_client.h"
 #include "settings_window.h"
+#include "sharing_windows.h"
 #include "template_list_window.h"
 #include "week_dialog.h"
 
@@ -100,6 +102,24 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
     w.set_handler(QStringLiteral("food_detials"), [&w, &dm] { open_dish_library(dm, &w); });
     w.set_handler(QStringLiteral("view_food_detials"), [&w, &dm] { open_dish_list(dm, &w); });
     w.set_handler(QStringLiteral("exam_event"), [&w, &dm] { open_event_register(dm, w.service(), &w); });
+
+    // Sharing menus and dishes with the platform.
+    const auto sharing = [&w, &dm] {
+        SharingServices s;
+        s.service = w.service();
+        s.print_report = [](const QString& file, const QString& params) {
+            printreport(report_template_path(file), params);
+        };
+        s.choose_keywords = [&dm](QWidget* parent, const QString& text) -> std::optional<QString> {
+            TEATCAT chooser(dm, text, parent);
+            return chooser.exec() == QDialog::Accepted ? chooser.result() : std::nullopt;
+        };
+        return s;
+    };
+    w.set_handler(QStringLiteral("menu_upload"), [&w, &dm, sharing] { open_menu_upload(dm, sharing(), &w); });
+    w.set_handler(QStringLiteral("dish_upload"), [&w, &dm, sharing] { open_dish_upload(dm, sharing(), &w); });
+    w.set_handler(QStringLiteral("dish_recommend"),
+                  [&w, &dm, sharing] { open_recommended_dishes(dm, sharing(), &w); });
 }
 
 } // namespace yb
