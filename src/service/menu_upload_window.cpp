@@ -141,6 +141,7 @@ QWidget* MenuUploadWindow::make_publish_page() {
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     form->setVerticalSpacing(10);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(QStringLiteral("用餐类型"), m_meal_type);
     form->addRow(QStringLiteral("食谱名称"), m_name);
     form->addRow(QStringLiteral("餐标"), m_level);
@@ -157,7 +158,8 @@ QWidget* MenuUploadWindow::make_publish_page() {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* box = new QWidget(page);
-    box->setMaximumWidth(760);
+    box->setMinimumWidth(720);
+    box->setMaximumWidth(820);
     auto* box_layout = new QVBoxLayout(box);
     box_layout->addLayout(form);
     box_layout->addSpacing(16);

@@ -61,7 +61,7 @@ RecommendedDishWindow::RecommendedDishWindow(TDM1& dm, SharingServices services,
     , m_services(std::move(services)) {
     setObjectName(QStringLiteral("RecommendedDishWindow"));
     setWindowTitle(QStringLiteral("推荐餐品库"));
-    resize(1100, 680);
+    resize(1280, 700);
 
     m_list = new DishPickList(QStringLiteral("public_food_m_a"),
                               {{QStringLiteral("BH"), QStringLiteral("编号")},
@@ -110,8 +110,8 @@ RecommendedDishWindow::RecommendedDishWindow(TDM1& dm, SharingServices services,
                                   &RecommendedDishWindow::import_dish));
 
     auto* body = new QHBoxLayout;
-    body->addWidget(m_list, 3);
-    body->addLayout(detail, 2);
+    body->addWidget(m_list, 1);
+    body->addLayout(detail, 1);
 
     auto* refresh = make_button(this, this, QStringLiteral("更新推荐&R"), QStringLiteral("refresh"),
                                 &RecommendedDishWindow::refresh);
