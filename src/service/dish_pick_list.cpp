@@ -67,11 +67,10 @@ DishPickList::DishPickList(QString table, QList<Column> columns, bool ticks,
         if (const std::optional<QString> text = choose_keywords(m_keywords->text()))
             m_keywords->setText(*text);
     });
-    connect(m_grid, &QTableWidget::currentCellChanged, this,
-            [this](int current, int, int previous, int) {
-                if (current != previous)
-                    emit current_dish_changed(current);
-            });
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int current, int, int previous, int) {
+        if (current != previous)
+            emit current_dish_changed(current);
+    });
 }
 
 bool DishPickList::load(Sql& sql) {

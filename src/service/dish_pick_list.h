@@ -28,7 +28,8 @@ public:
     /// A list over `table` (food_m_a or public_food_m_a) with these columns. `ingredients`
     /// gives the ingredient text of a row (BH, the row's DETIAL) for the column whose field is "".
     DishPickList(QString table, QList<Column> columns, bool ticks,
-                 std::function<QString(Sql&, int bh, const QString& detial)> ingredients, QWidget* parent = nullptr);
+                 std::function<QString(Sql&, int bh, const QString& detial)> ingredients,
+                 QWidget* parent = nullptr);
 
     /// The keyword chooser; tests replace it.
     std::function<std::optional<QString>(const QString& text)> choose_keywords;

@@ -17,12 +17,6 @@ namespace yb {
 
 namespace {
 
-// Keeps the busy cursor while a request runs.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QString refused_text(const ServiceReply& r) {
     const QString msg = r.tag(QStringLiteral("msg"));
     return msg.isEmpty() ? QStringLiteral("应答代码 ") + r.code : msg;
@@ -42,14 +36,14 @@ DishUploadWindow::DishUploadWindow(TDM1& dm, SharingServices services, QWidget* 
 
     // The school's dishes.
     auto* local_page = new QWidget(m_tabs);
-    m_local = new DishPickList(QStringLiteral("food_m_a"),
-                               {{QStringLiteral("BH"), QStringLiteral("编号")},
-                                {QStringLiteral("CNAME"), QStringLiteral("餐品名称")},
-                                {QStringLiteral("CATNAME"), QStringLiteral("关键词")},
-                                {QStringLiteral("PYM"), QStringLiteral("拼音码")},
-                                {QString(), QStringLiteral("材料清单")}},
-                               true, [](Sql& sql, int bh, const QString&) { return dish_ingredients_json(sql, bh); },
-                               local_page);
+    m_local = new DishPickList(
+        QStringLiteral("food_m_a"),
+        {{QStringLiteral("BH"), QStringLiteral("编号")},
+         {QStringLiteral("CNAME"), QStringLiteral("餐品名称")},
+         {QStringLiteral("CATNAME"), QStringLiteral("关键词")},
+         {QStringLiteral("PYM"), QStringLiteral("拼音码")},
+         {QString(), QStringLiteral("材料清单")}},
+        true, [](Sql& sql, int bh, const QString&) { return dish_ingredients_json(sql, bh); }, local_page);
     m_local->setObjectName(QStringLiteral("local_dishes"));
     m_local_status = new QLabel(local_page);
     m_local_status->setObjectName(QStringLiteral("local_status"));
@@ -78,8 +72,8 @@ DishUploadWindow::DishUploadWindow(TDM1& dm, SharingServices services, QWidget* 
     platform_bar->addWidget(m_platform_status, 1);
     platform_bar->addWidget(make_button(this, platform_page, QStringLiteral("更新本地缓存"),
                                         QStringLiteral("refresh_cache"), &DishUploadWindow::refresh_cache));
-    platform_bar->addWidget(make_button(this, platform_page, QStringLiteral("删除&C"), QStringLiteral("delete"),
-                                        &DishUploadWindow::delete_platform_dishes));
+    platform_bar->addWidget(make_button(this, platform_page, QStringLiteral("删除&C"),
+                                        QStringLiteral("delete"), &DishUploadWindow::delete_platform_dishes));
     auto* platform_layout = new QVBoxLayout(platform_page);
     platform_layout->addWidget(m_platform, 1);
     platform_layout->addLayout(platform_bar);
@@ -95,12 +89,8 @@ DishUploadWindow::DishUploadWindow(TDM1& dm, SharingServices services, QWidget* 
     auto* close = make_button(this, QStringLiteral("关闭&C"), QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    if (!m_services.service || !m_services.service->configured()) {
-        auto* note = new QLabel(needs_service_message(), this);
-        note->setObjectName(QStringLiteral("standalone_note"));
-        note->setWordWrap(true);
+    if (QLabel* note = make_standalone_note(m_services, this))
         layout->addWidget(note);
-    }
     layout->addWidget(m_tabs, 1);
     layout->addLayout(button_row({close}));
 
@@ -155,7 +145,8 @@ void DishUploadWindow::upload() {
     ServiceReply reply;
     {
         BusyCursor busy;
-        reply = upload_food_info(*m_services.service, ServiceIdentity::from(m_dm), m_category_document, *document);
+        reply = upload_food_info(*m_services.service, ServiceIdentity::from(m_dm), m_category_document,
+                                 *document);
     }
     if (reply.ok()) {
         m_local_status->setText(QStringLiteral("全部完成"));

@@ -41,32 +41,42 @@ void add_words(QStringList& tags, const QString& text) {
 
 const QStringList& meal_type_patterns() {
     static const QStringList p = {
-        QStringLiteral("三餐[早午晚]二点[早午]"), QStringLiteral("三餐[早午晚]一点[早]"),
-        QStringLiteral("三餐[早午晚]"),           QStringLiteral("二餐[早午]二点[早午]"),
-        QStringLiteral("二餐[早午]一点[早]"),     QStringLiteral("二餐[早午]一点[午]"),
-        QStringLiteral("二餐[午晚]一点[午]"),     QStringLiteral("二餐[午晚]一点[晚]"),
-        QStringLiteral("二餐[早晚]一点[早]"),     QStringLiteral("二餐[早晚]一点[晚]"),
-        QStringLiteral("二餐[早午]"),             QStringLiteral("二餐[早晚]"),
-        QStringLiteral("二餐[午晚]"),             QStringLiteral("一点[晚]"),
-        QStringLiteral("一点[午]"),               QStringLiteral("一点[早]"),
-        QStringLiteral("一餐[午]"),               QStringLiteral("一餐[早]"),
+        QStringLiteral("三餐[早午晚]二点[早午]"),
+        QStringLiteral("三餐[早午晚]一点[早]"),
+        QStringLiteral("三餐[早午晚]"),
+        QStringLiteral("二餐[早午]二点[早午]"),
+        QStringLiteral("二餐[早午]一点[早]"),
+        QStringLiteral("二餐[早午]一点[午]"),
+        QStringLiteral("二餐[午晚]一点[午]"),
+        QStringLiteral("二餐[午晚]一点[晚]"),
+        QStringLiteral("二餐[早晚]一点[早]"),
+        QStringLiteral("二餐[早晚]一点[晚]"),
+        QStringLiteral("二餐[早午]"),
+        QStringLiteral("二餐[早晚]"),
+        QStringLiteral("二餐[午晚]"),
+        QStringLiteral("一点[晚]"),
+        QStringLiteral("一点[午]"),
+        QStringLiteral("一点[早]"),
+        QStringLiteral("一餐[午]"),
+        QStringLiteral("一餐[早]"),
         QStringLiteral("一餐[晚]"),
     };
     return p;
 }
 
 const QStringList& applicability_choices() {
-    static const QStringList c = {QStringLiteral("春季"),   QStringLiteral("夏季"),   QStringLiteral("秋季"),
-                                  QStringLiteral("冬季"),   QStringLiteral("儿童节"), QStringLiteral("端午节"),
+    static const QStringList c = {QStringLiteral("春季"),  QStringLiteral("夏季"),   QStringLiteral("秋季"),
+                                  QStringLiteral("冬季"),  QStringLiteral("儿童节"), QStringLiteral("端午节"),
                                   QStringLiteral("中秋节")};
     return c;
 }
 
 ListQuery finished_menu_query(const QDate& from, const QDate& to) {
-    return {QStringLiteral("SELECT a.sid,a.name,a.sdate,a.DRIS,a.foodkind,b.AGE,b.ENGK,b.st_year from "
-                           "food_cookbook_main a, dris_v2 b WHERE   a.sdate>=:A and a.sdate<=:B  and a.DRIS = "
-                           "b.called AND a.isok='是'"),
-            {{QStringLiteral("A"), from}, {QStringLiteral("B"), to}}};
+    return {
+        QStringLiteral("SELECT a.sid,a.name,a.sdate,a.DRIS,a.foodkind,b.AGE,b.ENGK,b.st_year from "
+                       "food_cookbook_main a, dris_v2 b WHERE   a.sdate>=:A and a.sdate<=:B  and a.DRIS = "
+                       "b.called AND a.isok='是'"),
+        {{QStringLiteral("A"), from}, {QStringLiteral("B"), to}}};
 }
 
 std::pair<QDate, QDate> finished_menu_range(const QDate& today) {
@@ -80,8 +90,8 @@ PreparedMenu prepare_menu_file(Sql& sql, int sid, const QString& home, const QSt
         p.message = QStringLiteral("无法创建文件夹 ") + QDir::toNativeSeparators(folder);
         return p;
     }
-    const MenuFileResult r =
-        export_menu_file(sql, sid, QDir(folder).filePath(QString::number(sid) + QStringLiteral(".cu")), password);
+    const MenuFileResult r = export_menu_file(
+        sql, sid, QDir(folder).filePath(QString::number(sid) + QStringLiteral(".cu")), password);
     p.ok = r.ok;
     p.path = r.path;
     p.message = r.message;
@@ -156,8 +166,9 @@ std::optional<PaperUpload> paper_upload(const PaperForm& form, const QString& pa
     u.food_memo = form.tags;
     u.food_cat = form.applicability;
     u.standard = form.standard.isEmpty() ? QStringLiteral("2013") : form.standard;
-    u.engk = form.engk.isEmpty() ? first_row_value(doc.object(), QStringLiteral("dris"), QStringLiteral("ENGK"))
-                                 : form.engk;
+    u.engk = form.engk.isEmpty()
+                 ? first_row_value(doc.object(), QStringLiteral("dris"), QStringLiteral("ENGK"))
+                 : form.engk;
     u.food_paper_string = file.text;
     u.file_path = form.file;
     return u;

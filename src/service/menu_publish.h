@@ -76,9 +76,9 @@ struct PaperForm {
 
 struct PublishResult {
     bool ok = false;
-    bool sent = false;   ///< a request went out
-    QString message;     ///< what the window shows
-    PaperUpload upload;  ///< what was (or would have been) sent
+    bool sent = false;  ///< a request went out
+    QString message;    ///< what the window shows
+    PaperUpload upload; ///< what was (or would have been) sent
 };
 
 /// The upload of `form`: checks the fields, reads the menu file with `password` (the document

@@ -29,11 +29,6 @@ namespace yb {
 
 namespace {
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QComboBox* editable_combo(QWidget* parent, const QString& name, const QStringList& items) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
@@ -71,12 +66,8 @@ MenuUploadWindow::MenuUploadWindow(TDM1& dm, SharingServices services, QWidget* 
     m_tabs->addTab(make_template_page(), QStringLiteral("本地模板食谱清单&3"));
 
     auto* layout = new QVBoxLayout(this);
-    if (!m_services.service || !m_services.service->configured()) {
-        auto* note = new QLabel(needs_service_message(), this);
-        note->setObjectName(QStringLiteral("standalone_note"));
-        note->setWordWrap(true);
+    if (QLabel* note = make_standalone_note(m_services, this))
         layout->addWidget(note);
-    }
     layout->addWidget(m_tabs, 1);
     query_menus();
 }
@@ -184,9 +175,9 @@ QWidget* MenuUploadWindow::make_template_page() {
     m_templates = new QTableWidget(0, 9, page);
     m_templates->setObjectName(QStringLiteral("templates"));
     m_templates->setHorizontalHeaderLabels(
-        {QStringLiteral("食谱编号"), QStringLiteral("适用"), QStringLiteral("名称"), QStringLiteral("食谱标签"),
-         QStringLiteral("用餐类型"), QStringLiteral("日期"), QStringLiteral("年龄段"), QStringLiteral("能量(kCal）"),
-         QStringLiteral("营养标准")});
+        {QStringLiteral("食谱编号"), QStringLiteral("适用"), QStringLiteral("名称"),
+         QStringLiteral("食谱标签"), QStringLiteral("用餐类型"), QStringLiteral("日期"),
+         QStringLiteral("年龄段"), QStringLiteral("能量(kCal）"), QStringLiteral("营养标准")});
     m_templates->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_templates->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_templates->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -279,8 +270,9 @@ void MenuUploadWindow::view_menu() {
     }
     m_services.print_report(
         QStringLiteral("食谱制作.fw6"),
-        make_report_params({{QStringLiteral("food_paper_id"), m_menus->value(QStringLiteral("sid")).toString()},
-                            {QStringLiteral("sdate"), date_text(m_menus->value(QStringLiteral("sdate")).toDate())}}));
+        make_report_params(
+            {{QStringLiteral("food_paper_id"), m_menus->value(QStringLiteral("sid")).toString()},
+             {QStringLiteral("sdate"), date_text(m_menus->value(QStringLiteral("sdate")).toDate())}}));
 }
 
 void MenuUploadWindow::prepare() {
@@ -289,8 +281,8 @@ void MenuUploadWindow::prepare() {
         return;
     }
     Sql sql = m_dm.sql();
-    const PreparedMenu p =
-        prepare_menu_file(sql, m_menus->value(QStringLiteral("sid")).toInt(), m_dm.home, menu_file_password(m_dm));
+    const PreparedMenu p = prepare_menu_file(sql, m_menus->value(QStringLiteral("sid")).toInt(), m_dm.home,
+                                             menu_file_password(m_dm));
     if (!p.ok) {
         prompt().message(p.message);
         return;
@@ -306,8 +298,9 @@ void MenuUploadWindow::prepare() {
 }
 
 void MenuUploadWindow::choose_file() {
-    const std::optional<QString> file = prompt().open_file(
-        QStringLiteral("选择食谱文件"), QDir(m_dm.home).filePath(QStringLiteral("export")), QStringLiteral("食谱文件|*.cu"));
+    const std::optional<QString> file =
+        prompt().open_file(QStringLiteral("选择食谱文件"), QDir(m_dm.home).filePath(QStringLiteral("export")),
+                           QStringLiteral("食谱文件|*.cu"));
     if (file)
         m_file->setText(*file);
 }
@@ -364,7 +357,8 @@ void MenuUploadWindow::load_templates() {
     m_templates->setRowCount(int(list->size()));
     for (int i = 0; i < list->size(); ++i) {
         const PublishedTemplate& t = list->at(i);
-        const QStringList cells = {t.id, t.cat, t.memo, t.remark, t.foodkind, t.sdate, t.age, t.engk, t.standard};
+        const QStringList cells = {t.id,    t.cat, t.memo, t.remark,  t.foodkind,
+                                   t.sdate, t.age, t.engk, t.standard};
         for (int c = 0; c < cells.size(); ++c)
             m_templates->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
@@ -384,7 +378,8 @@ void MenuUploadWindow::delete_template() {
     ServiceReply reply;
     {
         BusyCursor busy;
-        reply = delete_info(*m_services.service, ServiceIdentity::from(m_dm), m_templates->item(row, 0)->text());
+        reply =
+            delete_info(*m_services.service, ServiceIdentity::from(m_dm), m_templates->item(row, 0)->text());
     }
     if (reply.failure == ServiceFailure::transport || reply.failure == ServiceFailure::token) {
         prompt().message(failure_text(reply));

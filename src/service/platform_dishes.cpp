@@ -64,12 +64,13 @@ int count_rows(Sql& sql, const QString& table) {
 } // namespace
 
 QString needs_service_message() {
-    return QStringLiteral("未设置服务平台：此功能需要连接服务平台，请先在 config.ini 的 [host] 中填写服务地址。");
+    return QStringLiteral(
+        "未设置服务平台：此功能需要连接服务平台，请先在 config.ini 的 [host] 中填写服务地址。");
 }
 
 int add_missing_categories(Sql& sql) {
-    QSqlQuery q = sql.query(QStringLiteral(
-        "SELECT ID, CNAME FROM public_food_cat WHERE CNAME NOT IN (SELECT cname FROM food_e_cat) ORDER BY ID"));
+    QSqlQuery q = sql.query(QStringLiteral("SELECT ID, CNAME FROM public_food_cat WHERE CNAME NOT IN (SELECT "
+                                           "cname FROM food_e_cat) ORDER BY ID"));
     if (!sql.ok())
         return -1;
     QList<std::pair<int, QString>> missing;
@@ -210,7 +211,8 @@ bool delete_cached_dishes(Sql& sql, const QList<int>& bhs) {
     if (!t.ok())
         return false;
     for (const int bh : bhs)
-        if (!sql.run(QStringLiteral("delete from public_food_m_a  where BH = :A"), {{QStringLiteral("A"), bh}}))
+        if (!sql.run(QStringLiteral("delete from public_food_m_a  where BH = :A"),
+                     {{QStringLiteral("A"), bh}}))
             return false;
     return t.commit();
 }
@@ -237,12 +239,13 @@ QList<PlatformIngredient> parse_ingredients(const QString& detial, bool* ok) {
 }
 
 std::optional<PlatformDish> read_platform_dish(Sql& sql, int bh) {
-    QSqlQuery q = sql.query(QStringLiteral("select BH,CNAME,PYM,CATNAME,DETIAL from public_food_m_a where BH=:A"),
-                            {{QStringLiteral("A"), bh}});
+    QSqlQuery q =
+        sql.query(QStringLiteral("select BH,CNAME,PYM,CATNAME,DETIAL from public_food_m_a where BH=:A"),
+                  {{QStringLiteral("A"), bh}});
     if (!sql.ok() || !q.next())
         return std::nullopt;
-    return PlatformDish{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                        q.value(4).toString()};
+    return PlatformDish{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                        q.value(3).toString(), q.value(4).toString()};
 }
 
 std::optional<int> local_dish_named(Sql& sql, const QString& name) {

@@ -21,12 +21,12 @@ QString needs_service_message();
 
 /// The outcome of refresh_platform_dishes.
 struct PlatformRefresh {
-    int result = 0;         ///< 0, or -1 after an error (the cache and the keywords are then unchanged)
-    bool refreshed = false; ///< the service sent its list (HTTP 200, code 0) and the cache holds it now
-    int dishes = 0;         ///< platform dishes in the cache afterwards
-    int categories = 0;     ///< platform categories in the cache afterwards
+    int result = 0;           ///< 0, or -1 after an error (the cache and the keywords are then unchanged)
+    bool refreshed = false;   ///< the service sent its list (HTTP 200, code 0) and the cache holds it now
+    int dishes = 0;           ///< platform dishes in the cache afterwards
+    int categories = 0;       ///< platform categories in the cache afterwards
     int added_categories = 0; ///< platform categories added to the school's keywords
-    QString error;          ///< why it failed (for the log; never shown)
+    QString error;            ///< why it failed (for the log; never shown)
 };
 
 /// Fetches the platform dishes and categories (`get_food_list`) into public_food_m_a and

@@ -118,12 +118,8 @@ RecommendedDishWindow::RecommendedDishWindow(TDM1& dm, SharingServices services,
     auto* close = make_button(this, QStringLiteral("关闭&C"), QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    if (!m_services.service || !m_services.service->configured()) {
-        auto* note = new QLabel(needs_service_message(), this);
-        note->setObjectName(QStringLiteral("standalone_note"));
-        note->setWordWrap(true);
+    if (QLabel* note = make_standalone_note(m_services, this))
         layout->addWidget(note);
-    }
     layout->addLayout(body, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(refresh);
@@ -189,7 +185,8 @@ void RecommendedDishWindow::import_dish() {
     Sql sql = m_dm.sql();
     const std::optional<PlatformDish> dish = read_platform_dish(sql, m_list->bh(row));
     if (!dish) {
-        prompt().message(QStringLiteral("出现错误:  ") + (sql.ok() ? QStringLiteral("平台餐品已不在本地缓存中") : sql.error()));
+        prompt().message(QStringLiteral("出现错误:  ") +
+                         (sql.ok() ? QStringLiteral("平台餐品已不在本地缓存中") : sql.error()));
         return;
     }
     const DishImport r = import_platform_dish(m_dm, *dish, m_local_bh);
@@ -206,9 +203,10 @@ void RecommendedDishWindow::refresh() {
         return;
     }
     Sql sql = m_dm.sql();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PlatformRefresh r = refresh_platform_dishes(sql, *m_services.service, ServiceIdentity::from(m_dm));
-    QApplication::restoreOverrideCursor();
+    {
+        BusyCursor busy;
+        (void)refresh_platform_dishes(sql, *m_services.service, ServiceIdentity::from(m_dm));
+    }
     reload();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QWidget;
 
 namespace yb {
@@ -20,6 +21,17 @@ struct SharingServices {
     std::function<void(const QString& template_file, const QString& params)> print_report;
     /// The dish keyword chooser on a keyword text; nothing when cancelled.
     std::function<std::optional<QString>(QWidget* parent, const QString& text)> choose_keywords;
+};
+
+/// The note a sharing window shows at its top when no service is configured; nullptr otherwise.
+QLabel* make_standalone_note(const SharingServices& services, QWidget* parent);
+
+/// The busy cursor while a request to the service runs.
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
 /// The three windows, modal.

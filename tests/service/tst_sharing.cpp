@@ -85,7 +85,8 @@ void TstSharing::initTestCase() {
     m_sql = std::make_unique<Sql>(m_dm->sql());
     QVERIFY(test::exec_all(
         *m_sql,
-        {QStringLiteral("insert into school_config (id, school_name, unitid) values (1, '阳光幼儿园', 'U100')"),
+        {QStringLiteral(
+             "insert into school_config (id, school_name, unitid) values (1, '阳光幼儿园', 'U100')"),
          QStringLiteral("insert into food_nutr (FOODID, FOODNAME) values ('043119','番茄[西红柿]'),"
                         "('111101','鸡蛋（代表值）'),('192007','花生油')"),
          QStringLiteral("insert into dris_v2 (called, AGE, ENGK, st_year) values ('4岁', 4.0, 1250, 2013)"),
@@ -102,10 +103,10 @@ void TstSharing::init() {
     for (const char* key : {"get_food_list", "upload_info_paper", "getlist_info", "gettoken"})
         m_double->set_failure(QLatin1String(key), Failure::none);
     m_double->clear_requests();
-    QVERIFY(test::exec_all(*m_sql, {QStringLiteral("delete from food_m_a"), QStringLiteral("delete from food_m_b"),
-                                    QStringLiteral("delete from food_e_cat"),
-                                    QStringLiteral("delete from public_food_m_a"),
-                                    QStringLiteral("delete from public_food_cat")}));
+    QVERIFY(test::exec_all(
+        *m_sql, {QStringLiteral("delete from food_m_a"), QStringLiteral("delete from food_m_b"),
+                 QStringLiteral("delete from food_e_cat"), QStringLiteral("delete from public_food_m_a"),
+                 QStringLiteral("delete from public_food_cat")}));
 }
 
 void TstSharing::filter_data() {
@@ -115,15 +116,15 @@ void TstSharing::filter_data() {
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("full-width comma and a blank: three keywords")
         << QStringLiteral("家常，肉类 炖菜") << QString() << 3 << QStringList{QStringLiteral("2")};
-    QTest::newRow("both empty: every dish") << QString() << QString() << 0
-                                            << QStringList{QStringLiteral("1"), QStringLiteral("2"),
-                                                           QStringLiteral("3"), QStringLiteral("4")};
+    QTest::newRow("both empty: every dish")
+        << QString() << QString() << 0
+        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
     QTest::newRow("search upper-cased against the spell code")
         << QString() << QStringLiteral("fq") << 0 << QStringList{QStringLiteral("1")};
-    QTest::newRow("semicolons and doubled commas") << QStringLiteral("家常;;,,蛋类") << QString() << 2
-                                                   << QStringList{QStringLiteral("1")};
-    QTest::newRow("a quote and a percent sign are text") << QStringLiteral("it's") << QStringLiteral("100%")
-                                                         << 1 << QStringList{QStringLiteral("4")};
+    QTest::newRow("semicolons and doubled commas")
+        << QStringLiteral("家常;;,,蛋类") << QString() << 2 << QStringList{QStringLiteral("1")};
+    QTest::newRow("a quote and a percent sign are text")
+        << QStringLiteral("it's") << QStringLiteral("100%") << 1 << QStringList{QStringLiteral("4")};
     QTest::newRow("a statement in the keywords finds nothing")
         << QStringLiteral("x');delete from public_food_m_a;--") << QString() << 5 << QStringList{};
 }
@@ -155,7 +156,8 @@ void TstSharing::refresh_fills_cache_and_keywords() {
     QCOMPARE(r.dishes, 12);
     QCOMPARE(r.categories, 10);
     QCOMPARE(r.added_categories, 8);
-    QCOMPARE(one(QStringLiteral("select CNAME from public_food_m_a where BH=101")), QStringLiteral("番茄炒蛋"));
+    QCOMPARE(one(QStringLiteral("select CNAME from public_food_m_a where BH=101")),
+             QStringLiteral("番茄炒蛋"));
     bool ok = false;
     const QList<PlatformIngredient> det =
         parse_ingredients(one(QStringLiteral("select DETIAL from public_food_m_a where BH=102")), &ok);
@@ -189,19 +191,19 @@ void TstSharing::refresh_failures_leave_cache_data() {
     QTest::newRow("garbage list") << int(Failure::none) << QStringLiteral("[{\"SID\":") << -1;
     // The second dish fails on the database after the cache was emptied: all of it goes back.
     QTest::newRow("a dish the database refuses")
-        << int(Failure::none) << QStringLiteral("[{\"SID\":\"5\",\"CNAME\":\"a\"},{\"SID\":\"x\",\"CNAME\":\"b\"}]")
-        << -1;
+        << int(Failure::none)
+        << QStringLiteral("[{\"SID\":\"5\",\"CNAME\":\"a\"},{\"SID\":\"x\",\"CNAME\":\"b\"}]") << -1;
 }
 
 void TstSharing::refresh_failures_leave_cache() {
     QFETCH(int, failure);
     QFETCH(QString, foods);
     QFETCH(int, result);
-    QVERIFY(test::exec_all(
-        *m_sql, {QStringLiteral("insert into public_food_m_a (BH,CNAME) values (9,'旧餐品')"),
-                 QStringLiteral("insert into public_food_cat (ID,CNAME) values (4,'水产')")}));
-    const QString key = failure == int(Failure::not_integer) ? QStringLiteral("gettoken")
-                                                             : QStringLiteral("get_food_list");
+    QVERIFY(
+        test::exec_all(*m_sql, {QStringLiteral("insert into public_food_m_a (BH,CNAME) values (9,'旧餐品')"),
+                                QStringLiteral("insert into public_food_cat (ID,CNAME) values (4,'水产')")}));
+    const QString key =
+        failure == int(Failure::not_integer) ? QStringLiteral("gettoken") : QStringLiteral("get_food_list");
     m_double->set_failure(key, Failure(failure));
     if (!foods.isEmpty())
         m_double->set_tag(QStringLiteral("get_food_list"), QStringLiteral("foods"), foods);
@@ -211,16 +213,19 @@ void TstSharing::refresh_failures_leave_cache() {
         m_double->set_tag(QStringLiteral("get_food_list"), QStringLiteral("foods"), platform_foods_json());
     QCOMPARE(r.result, result);
     QVERIFY(!r.refreshed);
-    QCOMPARE(column(*m_sql, QStringLiteral("select CNAME from public_food_m_a")), QStringList{QStringLiteral("旧餐品")});
+    QCOMPARE(column(*m_sql, QStringLiteral("select CNAME from public_food_m_a")),
+             QStringList{QStringLiteral("旧餐品")});
     // Without an error the school still gets the cached categories it lacks.
-    QCOMPARE(one(QStringLiteral("select count(*) from food_e_cat")), result == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(one(QStringLiteral("select count(*) from food_e_cat")),
+             result == 0 ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TstSharing::upload_documents() {
     QVERIFY(test::exec_all(
         *m_sql,
-        {QStringLiteral("insert into food_m_a (BH,CNAME,PYM,CATNAME) values "
-                        "(1,'番茄炒蛋','FQCD','家常'),(2,'白开水','BKS',''),(3,'妈妈的\"秘方\" \\\\ 汤','MM','汤类')"),
+        {QStringLiteral(
+             "insert into food_m_a (BH,CNAME,PYM,CATNAME) values "
+             "(1,'番茄炒蛋','FQCD','家常'),(2,'白开水','BKS',''),(3,'妈妈的\"秘方\" \\\\ 汤','MM','汤类')"),
          QStringLiteral("insert into food_m_b (BH,FBH,FFN,W) values (1,'043119','番茄[西红柿]',80),"
                         "(1,'111101','鸡蛋（代表值）',40.5)")}));
     QString error;
@@ -233,11 +238,13 @@ void TstSharing::upload_documents() {
     const QJsonArray data = parsed.object().value(QStringLiteral("data")).toArray();
     QCOMPARE(data.size(), 3);
     QCOMPARE(data[0].toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("2"));
-    QCOMPARE(data[1].toObject().value(QStringLiteral("CNAME")).toString(), QStringLiteral("妈妈的\"秘方\" \\ 汤"));
+    QCOMPARE(data[1].toObject().value(QStringLiteral("CNAME")).toString(),
+             QStringLiteral("妈妈的\"秘方\" \\ 汤"));
     const QJsonArray det = data[2].toObject().value(QStringLiteral("DET")).toArray();
     QCOMPARE(det.size(), 2);
     QCOMPARE(det[1].toObject().value(QStringLiteral("W")).toString(), QStringLiteral("40.5"));
-    QCOMPARE(det[0].toObject().keys(), (QStringList{QStringLiteral("FBH"), QStringLiteral("FFN"), QStringLiteral("W")}));
+    QCOMPARE(det[0].toObject().keys(),
+             (QStringList{QStringLiteral("FBH"), QStringLiteral("FFN"), QStringLiteral("W")}));
 
     QVERIFY(!dish_upload_document(*m_sql, {1, 99}, &error));
     QVERIFY(error.contains(QStringLiteral("99")));
@@ -246,13 +253,18 @@ void TstSharing::upload_documents() {
 void TstSharing::tags_data() {
     QTest::addColumn<QStringList>("edits"); // field=value, applied in order, each followed by a completion
     QTest::addColumn<QString>("tags");
-    QTest::newRow("defaults") << QStringList{QStringLiteral("applicability=春季"), QStringLiteral("name=春季-小班食谱")}
+    QTest::newRow("defaults") << QStringList{QStringLiteral("applicability=春季"),
+                                             QStringLiteral("name=春季-小班食谱")}
                               << QStringLiteral("三餐二点 春季 小班");
     QTest::newRow("meal type and season changed back and forth")
-        << QStringList{QStringLiteral("name=小班食谱"), QStringLiteral("applicability=春季"),
-                       QStringLiteral("meal=三餐[早午晚]一点[早]"), QStringLiteral("applicability=夏季"),
-                       QStringLiteral("meal=三餐[早午晚]二点[早午]"), QStringLiteral("applicability=春季"),
-                       QStringLiteral("standard=2013"), QStringLiteral("level=中档")}
+        << QStringList{QStringLiteral("name=小班食谱"),
+                       QStringLiteral("applicability=春季"),
+                       QStringLiteral("meal=三餐[早午晚]一点[早]"),
+                       QStringLiteral("applicability=夏季"),
+                       QStringLiteral("meal=三餐[早午晚]二点[早午]"),
+                       QStringLiteral("applicability=春季"),
+                       QStringLiteral("standard=2013"),
+                       QStringLiteral("level=中档")}
         << QStringLiteral("小班 三餐二点 春季 2013 中档");
     QTest::newRow("season inside the name")
         << QStringList{QStringLiteral("applicability=春季"), QStringLiteral("name=春季营养"),
@@ -263,10 +275,10 @@ void TstSharing::tags_data() {
         << QStringList{QStringLiteral("tags=  清真  清真 杭州 "), QStringLiteral("name=杭州 特色"),
                        QStringLiteral("meal=")}
         << QStringLiteral("清真 杭州 特色");
-    QTest::newRow("a meal word inside another") << QStringList{QStringLiteral("meal=三餐[早午晚]一点[早]"),
-                                                               QStringLiteral("meal=一点[早]"),
-                                                               QStringLiteral("meal=三餐[早午晚]一点[早]")}
-                                                << QStringLiteral("三餐一点");
+    QTest::newRow("a meal word inside another")
+        << QStringList{QStringLiteral("meal=三餐[早午晚]一点[早]"), QStringLiteral("meal=一点[早]"),
+                       QStringLiteral("meal=三餐[早午晚]一点[早]")}
+        << QStringLiteral("三餐一点");
 }
 
 void TstSharing::tags() {
@@ -287,7 +299,8 @@ void TstSharing::tags() {
         target = value;
         complete_tags(f);
         const QStringList words = f.tags.split(QLatin1Char(' '));
-        QVERIFY2(!f.tags.startsWith(QLatin1Char(' ')) && !f.tags.contains(QStringLiteral("  ")), qPrintable(f.tags));
+        QVERIFY2(!f.tags.startsWith(QLatin1Char(' ')) && !f.tags.contains(QStringLiteral("  ")),
+                 qPrintable(f.tags));
         QCOMPARE(QSet<QString>(words.begin(), words.end()).size(), words.size());
     }
     QCOMPARE(f.tags, tags);
@@ -356,15 +369,18 @@ void TstSharing::publishing() {
     QCOMPARE(sent.last().field(QStringLiteral("engk")), QStringLiteral("1300"));
     m_double->set_failure(QStringLiteral("upload_info_paper"), Failure::status_500);
     r = publish_menu(*m_client, school(), form, menu_file_password(*m_dm));
-    QVERIFY(!r.ok && !r.message.isEmpty() && r.message != QStringLiteral("发布失败,可能是网络原因或者重复发布！"));
+    QVERIFY(!r.ok && !r.message.isEmpty() &&
+            r.message != QStringLiteral("发布失败,可能是网络原因或者重复发布！"));
 
     // Without a service nothing is sent.
     ServiceClient standalone(QString(), 0);
-    QCOMPARE(publish_menu(standalone, school(), form, menu_file_password(*m_dm)).message, needs_service_message());
+    QCOMPARE(publish_menu(standalone, school(), form, menu_file_password(*m_dm)).message,
+             needs_service_message());
 }
 
 void TstSharing::published_template_list() {
-    const std::optional<QList<PublishedTemplate>> list = published_templates(getlist_info(*m_client, school()));
+    const std::optional<QList<PublishedTemplate>> list =
+        published_templates(getlist_info(*m_client, school()));
     QVERIFY(list);
     QCOMPARE(list->size(), 3);
     QCOMPARE(list->at(0).id, QStringLiteral("5101"));
@@ -395,11 +411,15 @@ void TstSharing::dish_import() {
     QCOMPARE(r.message, QStringLiteral("番茄炒蛋 引入成功 "));
     QCOMPARE(r.bh, 6);
     QCOMPARE(r.missing, QStringList{QStringLiteral("神秘调料")});
-    QCOMPARE(column(*m_sql, QStringLiteral("select concat_ws('|',BH,CNAME,PYM,CATNAME,catid,maker) from food_m_a "
-                                           "order by BH")),
-             (QStringList{QStringLiteral("5|其它|QT||0|阳光幼儿园"), QStringLiteral("6|番茄炒蛋|FQCD|家常,蛋类|0|推荐餐品")}));
-    QCOMPARE(column(*m_sql, QStringLiteral("select concat_ws('|',BH,FBH,FFN,W+0e0) from food_m_b order by BH,FBH")),
-             (QStringList{QStringLiteral("6|043119|番茄[西红柿]|80"), QStringLiteral("6|999999|神秘调料|2.5")}));
+    QCOMPARE(
+        column(*m_sql, QStringLiteral("select concat_ws('|',BH,CNAME,PYM,CATNAME,catid,maker) from food_m_a "
+                                      "order by BH")),
+        (QStringList{QStringLiteral("5|其它|QT||0|阳光幼儿园"),
+                     QStringLiteral("6|番茄炒蛋|FQCD|家常,蛋类|0|推荐餐品")}));
+    QCOMPARE(
+        column(*m_sql,
+               QStringLiteral("select concat_ws('|',BH,FBH,FFN,W+0e0) from food_m_b order by BH,FBH")),
+        (QStringList{QStringLiteral("6|043119|番茄[西红柿]|80"), QStringLiteral("6|999999|神秘调料|2.5")}));
 
     // The highest dish replaced still gets a new number.
     const DishImport again = import_platform_dish(*m_dm, *dish, 6);
@@ -407,13 +427,15 @@ void TstSharing::dish_import() {
     QCOMPARE(again.bh, 7);
 
     // A failure on the way (the same food twice) leaves everything as it was.
-    const QStringList before = column(*m_sql, QStringLiteral("select concat_ws('|',BH,CNAME) from food_m_a order by BH"));
+    const QStringList before =
+        column(*m_sql, QStringLiteral("select concat_ws('|',BH,CNAME) from food_m_a order by BH"));
     const std::optional<PlatformDish> bad = read_platform_dish(*m_sql, 102);
     QVERIFY(bad);
     const DishImport failed = import_platform_dish(*m_dm, *bad, 5);
     QVERIFY(!failed.ok);
     QVERIFY2(failed.message.startsWith(QStringLiteral("出现错误:  ")), qPrintable(failed.message));
-    QCOMPARE(column(*m_sql, QStringLiteral("select concat_ws('|',BH,CNAME) from food_m_a order by BH")), before);
+    QCOMPARE(column(*m_sql, QStringLiteral("select concat_ws('|',BH,CNAME) from food_m_a order by BH")),
+             before);
     QCOMPARE(one(QStringLiteral("select count(*) from food_m_b where BH=8")), QStringLiteral("0"));
 }
 
@@ -428,16 +450,20 @@ void TstSharing::yumbrelctl_dish_commands() {
     r = test::run_ctl(m_home, {QStringLiteral("dishes"), QStringLiteral("import"), QStringLiteral("111")});
     QCOMPARE(r.exit_code, 0);
     QCOMPARE(r.out, QStringLiteral("imported: 3\n"));
-    QCOMPARE(one(QStringLiteral("select count(*) from food_m_a where cname='麻婆豆腐'")), QStringLiteral("1"));
+    QCOMPARE(one(QStringLiteral("select count(*) from food_m_a where cname='麻婆豆腐'")),
+             QStringLiteral("1"));
     QCOMPARE(one(QStringLiteral("select maker from food_m_a where BH=3")), QStringLiteral("推荐餐品"));
-    QCOMPARE(test::run_ctl(m_home, {QStringLiteral("dishes"), QStringLiteral("import"), QStringLiteral("999")})
-                 .exit_code,
-             1);
+    QCOMPARE(
+        test::run_ctl(m_home, {QStringLiteral("dishes"), QStringLiteral("import"), QStringLiteral("999")})
+            .exit_code,
+        1);
 
     r = test::run_ctl(m_home, {QStringLiteral("dishes"), QStringLiteral("document"), QStringLiteral("2")});
     QCOMPARE(r.exit_code, 0);
-    QCOMPARE(r.out,
-             QStringLiteral("{\"data\":[{\"ID\":\"2\",\"CNAME\":\"白开水\",\"PYM\":\"BKS\",\"CAT\":\"\",\"DET\":[]}]}\n"));
+    QCOMPARE(
+        r.out,
+        QStringLiteral(
+            "{\"data\":[{\"ID\":\"2\",\"CNAME\":\"白开水\",\"PYM\":\"BKS\",\"CAT\":\"\",\"DET\":[]}]}\n"));
 
     m_double->set_failure(QStringLiteral("get_food_list"), Failure::status_500);
     r = test::run_ctl(m_home, {QStringLiteral("dishes"), QStringLiteral("refresh")});

@@ -52,7 +52,8 @@ struct Fixture : test::SessionFixture {
             s,
             {QStringLiteral("insert into food_nutr (FOODID, FOODNAME) values ('043119','番茄[西红柿]'),"
                             "('111101','鸡蛋（代表值）')"),
-             QStringLiteral("insert into dris_v2 (called, AGE, ENGK, st_year) values ('4岁', 4.0, 1250, 2013)"),
+             QStringLiteral(
+                 "insert into dris_v2 (called, AGE, ENGK, st_year) values ('4岁', 4.0, 1250, 2013)"),
              QStringLiteral("insert into food_cookbook_main (sid, name, DRIS, sdate, isok, foodkind) values "
                             "(7, '春季-小班食谱', '4岁', '2025-03-10', '是', '三餐[早午晚]一点[早]'),"
                             "(8, '未完成', '4岁', '2025-03-17', '否', '三餐[早午晚]')"),
@@ -217,8 +218,9 @@ void TstSharingWindows::dish_upload() {
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].field(QStringLiteral("eatcat")), QStringLiteral("[{\"id\":\"1\",\"cname\":\"家常\"}]"));
     QCOMPARE(sent[0].field(QStringLiteral("foodall")),
-             QStringLiteral("{\"data\":[{\"ID\":\"2\",\"CNAME\":\"白开水\",\"PYM\":\"BKS\",\"CAT\":\"\",\"DET\":[]},"
-                            "{\"ID\":\"3\",\"CNAME\":\"米饭\",\"PYM\":\"MF\",\"CAT\":\"主食\",\"DET\":[]}]}"));
+             QStringLiteral(
+                 "{\"data\":[{\"ID\":\"2\",\"CNAME\":\"白开水\",\"PYM\":\"BKS\",\"CAT\":\"\",\"DET\":[]},"
+                 "{\"ID\":\"3\",\"CNAME\":\"米饭\",\"PYM\":\"MF\",\"CAT\":\"主食\",\"DET\":[]}]}"));
 
     // Refused or unreachable: the ticks come back.
     local->set_ticked(0, true);
@@ -249,7 +251,9 @@ void TstSharingWindows::dish_upload() {
     f.service.set_failure(QStringLiteral("upload_food_cat_delete_batch"), Failure::none);
     QVERIFY(test::press(&w, QStringLiteral("delete")));
     QCOMPARE(w.platform_status()->text(), QStringLiteral("全部完成"));
-    QCOMPARE(f.service.requests(QStringLiteral("upload_food_cat_delete_batch")).last().field(QStringLiteral("idlist")),
+    QCOMPARE(f.service.requests(QStringLiteral("upload_food_cat_delete_batch"))
+                 .last()
+                 .field(QStringLiteral("idlist")),
              QStringLiteral("105,102"));
     QCOMPARE(platform->row_count(), 10);
     QCOMPARE(row_of(platform, 105), -1);
@@ -286,8 +290,9 @@ void TstSharingWindows::recommended_dishes() {
         .expect_message(QStringLiteral("番茄炒蛋 引入成功 "))
         .expect_message(QStringLiteral("以下食材不在本校食物成分表中, 不计入营养素合计: 花生油"));
     QVERIFY(test::press(&w, QStringLiteral("import")));
-    QCOMPARE(f.one(QStringLiteral("select concat_ws('|',BH,maker,catid) from food_m_a where cname='番茄炒蛋'")),
-             QStringLiteral("4|推荐餐品|0"));
+    QCOMPARE(
+        f.one(QStringLiteral("select concat_ws('|',BH,maker,catid) from food_m_a where cname='番茄炒蛋'")),
+        QStringLiteral("4|推荐餐品|0"));
     QCOMPARE(f.one(QStringLiteral("select count(*) from food_m_b where BH=4")), QStringLiteral("3"));
     QCOMPARE(f.one(QStringLiteral("select count(*) from food_m_b where BH=1")), QStringLiteral("0"));
     QCOMPARE(w.local_ingredients()->rowCount(), 3);

@@ -42,7 +42,8 @@ void shoot_sharing(TDM1& dm, int sid, const QString& dir) {
         return;
     }
     Sql sql = dm.sql();
-    sample_run(sql, QStringLiteral("update food_cookbook_main set isok='是' where sid=:A"), {{QStringLiteral("A"), sid}});
+    sample_run(sql, QStringLiteral("update food_cookbook_main set isok='是' where sid=:A"),
+               {{QStringLiteral("A"), sid}});
     SharingServices services;
     services.service = std::make_shared<ServiceClient>(platform.base_url(), platform.token_offset());
     {

@@ -48,7 +48,8 @@ int dishes_import(Ctl& c, const QStringList& args) {
         return c.fail(r.message);
     c.out() << "imported: " << r.bh << Qt::endl;
     if (!r.missing.isEmpty())
-        c.err() << "不在本校食物成分表中, 不计入营养素合计: " << r.missing.join(QStringLiteral("、")) << Qt::endl;
+        c.err() << "不在本校食物成分表中, 不计入营养素合计: " << r.missing.join(QStringLiteral("、"))
+                << Qt::endl;
     return 0;
 }
 
