@@ -34,6 +34,11 @@ std::unique_ptr<QLabel> make_wait_window() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     yb::setup_application_identity();
+    const QString broken = yb::data_folder_problem();
+    if (!broken.isEmpty()) {
+        yb::show_startup_error(broken);
+        return 1;
+    }
 
     const QString home = yb::home_folder();
     QDir().mkpath(home);
