@@ -3,8 +3,6 @@
 #include "dm.h"
 #include "shipped_files.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cstdio>
 
