@@ -5,6 +5,7 @@
 #include "dm.h"
 #include "dris_list_window.h"
 #include "event_windows.h"
+#include "exam_manager_window.h"
 #include "food_pickers.h"
 #include "food_windows.h"
 #include "headcount.h"
@@ -98,6 +99,7 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
                   [&w, &dm] { open_child_registry(dm, ChildRegistry::Mode::class_view, &w); });
     w.set_handler(QStringLiteral("leave_child"), [&w, &dm] { open_leavers(dm, &w); });
     w.set_handler(QStringLiteral("class_periord"), [&w, &dm] { open_class_list(dm, &w); });
+    w.set_handler(QStringLiteral("exam_manager"), [&w, &dm] { open_exam_manager(dm, &w); });
     w.set_handler(QStringLiteral("view_dris"), [&w, &dm] {
         AnalysisServices services;
         services.show_headcount = [&dm](QWidget* parent, const QString& date) {

@@ -27,6 +27,10 @@ struct MenuMissing {
 /// Reads the counts of menu `sid`; empty on a database error (kept in `sql`).
 MenuMissing menu_missing_values(Sql& sql, int sid);
 
+/// The counts of one weekday only (what the day comparison shows): a single pass over that
+/// day's rows instead of two over the whole week.
+MenuMissing menu_missing_values_of_day(Sql& sql, int sid, int weekday);
+
 /// The day comparison's columns (DayComparison's 13 values) as columns of the week analysis.
 inline constexpr std::array<int, DayComparison::k_values> k_day_comparison_columns = {
     EN, PR, FAT, CARB, VA, TH, RI, VC, VE, CA, FE, ZN, SE};

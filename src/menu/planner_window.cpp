@@ -307,7 +307,7 @@ void Tplan_food_week_form::load_weekday() {
 void Tplan_food_week_form::refresh_comparison() {
     Sql sql = m_dm.sql();
     const DayComparison c = day_comparison(sql, m_sid, m_weekday, m_dris, m_engstand);
-    const MenuMissing missing = menu_missing_values(sql, m_sid);
+    const MenuMissing missing = menu_missing_values_of_day(sql, m_sid, m_weekday);
     for (int i = 0; i < DayComparison::k_values; ++i) {
         const int col = i + 1;
         // All three rows with the two decimals the share is computed from, so the figures line up.

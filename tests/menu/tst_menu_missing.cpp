@@ -77,6 +77,13 @@ void TstMenuMissing::counts_per_day_and_week() {
                                                                      .arg(c.day)
                                                                      .arg(c.column)
                                                                      .arg(m.foods(c.day, c.column))));
+    // One day read alone gives that day's counts of the whole read, and nothing else.
+    for (int day : {1, 2, 3}) {
+        const MenuMissing d = menu_missing_values_of_day(f.s, 1, day);
+        QVERIFY(f.s.ok());
+        QCOMPARE(d.by_day.value(day), m.by_day.value(day));
+        QVERIFY(d.by_day.size() <= 1);
+    }
 }
 
 void TstMenuMissing::planner_marks_the_figures() {

@@ -12,6 +12,7 @@
 #include "dm.h"
 #include "dris_list_window.h"
 #include "event_shots.h"
+#include "exam_shots.h"
 #include "food_browser.h"
 #include "food_choose_form.h"
 #include "growth_shots.h"
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
     shoot_reference_data(dm, out);
     shoot_growth(dm, out);
     shoot_events(dm, out);
+    shoot_exams(dm, out);
     shoot_maintenance(dm, service, out);
     configure_report_engine(dm.connection_settings(), dm.program_folder);
     QString error;
