@@ -19,6 +19,7 @@
 #include "report_engine.h"
 #include "report_preview.h"
 #include "service_client.h"
+#include "service_handlers.h"
 #include "settings_window.h"
 #include "template_list_window.h"
 #include "week_dialog.h"
@@ -116,6 +117,7 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
     w.set_handler(QStringLiteral("exam_event"), [&w, &dm] { open_event_register(dm, w.service(), &w); });
     w.set_handler(QStringLiteral("db_backup"), [&w, &dm] { db_backup(dm, maintenance_services(w), &w); });
     w.set_handler(QStringLiteral("db_restore"), [&w, &dm] { db_restore(dm, maintenance_services(w), &w); });
+    install_service_handlers(w, dm);
 }
 
 } // namespace yb
