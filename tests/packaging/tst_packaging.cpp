@@ -114,6 +114,9 @@ void TstPackaging::package_fields() {
                           "mariadb-server-core", "libqt6sql6-mysql", "fonts-noto-cjk", "fonts-wqy-microhei",
                           "qt6-translations-l10n"})
         QVERIFY2(depends.contains(QLatin1String(p).trimmed()), p);
+    // With the embedded browser built in, its page process too.
+    if (depends.contains(QStringLiteral("libqt6webenginecore6 ")))
+        QVERIFY(depends.contains(QStringLiteral("libqt6webenginecore6-bin")));
     // The description in English and in Chinese.
     QVERIFY(f.out.contains(QStringLiteral("kindergartens")));
     QVERIFY(f.out.contains(QStringLiteral("幼儿园和学校保健医生")));
