@@ -78,9 +78,12 @@ int dishes_document(Ctl& c, const QStringList& args) {
 
 QList<CtlCommand> dishes_commands() {
     return {
-        {QStringLiteral("dishes refresh"), QStringLiteral("dishes refresh"), dishes_refresh},
-        {QStringLiteral("dishes import"), QStringLiteral("dishes import BH"), dishes_import},
-        {QStringLiteral("dishes document"), QStringLiteral("dishes document BH..."), dishes_document},
+        {QStringLiteral("dishes refresh"), QStringLiteral("dishes refresh"), dishes_refresh,
+         QStringLiteral("从平台取回推荐餐品和分类到本地缓存 (与\"更新本地缓存\"相同)")},
+        {QStringLiteral("dishes import"), QStringLiteral("dishes import BH"), dishes_import,
+         QStringLiteral("把缓存中的平台餐品引入到本校餐品库 (与\"引入到我的餐品库\"相同)")},
+        {QStringLiteral("dishes document"), QStringLiteral("dishes document BH..."), dishes_document,
+         QStringLiteral("显示本校餐品上传到平台时的文档")},
     };
 }
 
