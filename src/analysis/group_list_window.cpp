@@ -69,7 +69,7 @@ Tana_full_list_frm::Tana_full_list_frm(TDM1& dm, AnalysisServices services, QWid
     auto* close =
         make_button(this, this, QStringLiteral("关闭(&C)"), QStringLiteral("close"), &QDialog::accept);
     // Only a school of the maker's platform uploads its weekly reports.
-    m_upload->setVisible(m_dm.user_type == QLatin1String("企业"));
+    m_upload->setVisible(m_dm.user_type == QStringLiteral("企业"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("年度"), this));
@@ -208,7 +208,7 @@ void Tana_full_list_frm::upload() {
         prompt().message(QStringLiteral("没有可以察看的记录"));
         return;
     }
-    if (r->isupload == QLatin1String("是") &&
+    if (r->isupload == QStringLiteral("是") &&
         prompt().ok_cancel(QStringLiteral("该期报表已经上传 是否不再上传?")))
         return;
     const std::shared_ptr<ServiceClient> client = m_services.service;

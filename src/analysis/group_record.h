@@ -27,7 +27,7 @@ struct GroupRecord {
     int food_paper_id = 0; ///< 0 while no menu is chosen
     QString isupload;
 
-    bool weighing() const { return act == QLatin1String(k_weighing); }
+    bool weighing() const { return act == QString::fromUtf8(k_weighing); }
 };
 
 /// The record of the week that starts on `monday`; nothing when there is none (or on a

@@ -47,7 +47,7 @@ int build(Ctl& c, QStringList a) {
     bool menu_ok = true;
     const int menu = menu_text.isEmpty() ? 0 : menu_text.toInt(&menu_ok);
     if (!monday.isValid() || !menu_ok ||
-        (method != QLatin1String(k_weighing) && method != QLatin1String(k_bookkeeping)))
+        (method != QString::fromUtf8(k_weighing) && method != QString::fromUtf8(k_bookkeeping)))
         return c.usage(usage);
     if (monday.dayOfWeek() != 1)
         return c.fail(QStringLiteral("%1 不是星期一").arg(a[0]));
@@ -82,8 +82,9 @@ int build(Ctl& c, QStringList a) {
                                {{QStringLiteral("A"), monday}});
     while (sql.ok() && rows.next()) {
         QStringList cells;
+        // The meal and the food number are text ("011111" keeps its zero); the rest numbers.
         for (int i = 0; i < 8; ++i)
-            cells << cell(rows.value(i));
+            cells << (i == 1 || i == 3 ? rows.value(i).toString() : cell(rows.value(i)));
         c.out() << cells.join(QLatin1Char('\t')) << Qt::endl;
     }
     return sql.ok() ? 0 : c.fail(sql.error());
