@@ -5,6 +5,7 @@
 #include "class_list_window.h"
 #include "dm.h"
 #include "dris_list_window.h"
+#include "event_windows.h"
 #include "food_pickers.h"
 #include "food_windows.h"
 #include "headcount.h"
@@ -12,27 +13,56 @@
 #include "leavers_window.h"
 #include "login_dialog.h"
 #include "mainform.h"
+#include "menu_file_dialog.h"
+#include "maintenance_commands.h"
 #include "menu_list_window.h"
 #include "report_engine.h"
 #include "report_preview.h"
 #include "service_client.h"
 #include "settings_window.h"
+#include "template_list_window.h"
 #include "week_dialog.h"
 
 namespace yb {
 
 namespace {
 
+MenuServices menu_services(Tmainform& w, TDM1& dm);
+
+// The template list; it reloads when the main window reports the end of a menu task.
+int run_template_list(Tmainform& w, TDM1& dm, Tfood_paper_lists::Mode mode, QWidget* parent) {
+    Tfood_paper_lists list(dm, menu_services(w, dm), mode, parent);
+    QObject::connect(&w, &Tmainform::menu_task_finished, &list, &Tfood_paper_lists::menu_task_finished);
+    list.exec();
+    return list.chosen();
+}
+
 // What the menu windows use of the rest of the program.
 MenuServices menu_services(Tmainform& w, TDM1& dm) {
     MenuServices s;
+    s.pick_template = [&w, &dm](QWidget* parent) {
+        return run_template_list(w, dm, Tfood_paper_lists::Mode::Select, parent);
+    };
+    s.export_menu_file = [&dm](QWidget* parent, int sid) { export_menu_file_dialog(dm, parent, sid); };
     s.pick_dish = [&dm](QWidget* parent) { return choose_dish(dm, parent); };
     s.pick_food = [&dm](QWidget* parent, const QString& id, const QString& name, const QString& weight,
                         int mode) { return choose_food(dm, parent, id, name, weight, mode); };
-    s.start_menu_task = [&w](int tag) { w.start_menu_task(tag); };
+    if (w.menu_task)
+        s.start_menu_task = [&w](int tag) { w.start_menu_task(tag); };
     s.print_report = [](const QString& file, const QString& params) {
         printreport(report_template_path(file), params);
     };
+    return s;
+}
+
+// What backup and restore use of the main window. The workers it will own are waited for
+// and held by `hold_background` as well once they exist.
+MaintenanceServices maintenance_services(Tmainform& w) {
+    MaintenanceServices s;
+    s.service = w.service();
+    s.set_message = [&w](const QString& text) { w.set_message(text); };
+    s.hold_background = [&w](bool hold) { hold ? w.status_timer().stop() : w.status_timer().start(); };
+    s.after_restore = [&w] { w.refresh_status(); };
     return s;
 }
 
@@ -50,6 +80,8 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
         Tfood_paper_list list(dm, menu_services(w, dm), Tfood_paper_list::Mode::View, &w);
         list.exec();
     });
+    w.set_handler(QStringLiteral("Action2"),
+                  [&w, &dm] { run_template_list(w, dm, Tfood_paper_lists::Mode::Manage, &w); });
     w.dining_steps.choose_week = [&w] { return TForm3::run(&w); };
     w.dining_steps.has_headcount_before = [&dm](const QDate& d) { return has_headcount_before(dm, d); };
 
@@ -81,6 +113,9 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
     w.set_handler(QStringLiteral("food_detials"), [&w, &dm] { open_dish_library(dm, &w); });
     install_analysis_handlers(w, dm);
     w.set_handler(QStringLiteral("view_food_detials"), [&w, &dm] { open_dish_list(dm, &w); });
+    w.set_handler(QStringLiteral("exam_event"), [&w, &dm] { open_event_register(dm, w.service(), &w); });
+    w.set_handler(QStringLiteral("db_backup"), [&w, &dm] { db_backup(dm, maintenance_services(w), &w); });
+    w.set_handler(QStringLiteral("db_restore"), [&w, &dm] { db_restore(dm, maintenance_services(w), &w); });
 }
 
 } // namespace yb

@@ -92,7 +92,6 @@ Tmainform::Tmainform(TDM1& dm, std::shared_ptr<ServiceClient> service, QWidget* 
     setWindowTitle(QStringLiteral(YB_PROGRAM_NAME));
     run_login = [] { return false; };
     exit_program = [](int code) { QCoreApplication::exit(code); };
-    menu_task = [](int) {};
     sync_task = [this](int) { synchronisation_finished(); };
     notice_task = [] {};
     log_out = [] {};
@@ -145,6 +144,16 @@ void Tmainform::create_menu() {
     about->addAction(command(QStringLiteral("about")));
     about->addSeparator();
     about->addAction(command(QStringLiteral("Quit")));
+    // The menu's own measure falls short for the Chinese captions and cut "打印设置(S)" off: room
+    // for the longest caption and its shortcut.
+    // (The shortcut column is as wide for every line as for the widest shortcut.)
+    const QFontMetrics fm(about->font());
+    int text = 0, shortcut = 0;
+    for (QAction* a : about->actions()) {
+        text = qMax(text, fm.horizontalAdvance(plain_caption(a->text())));
+        shortcut = qMax(shortcut, fm.horizontalAdvance(a->shortcut().toString(QKeySequence::NativeText)));
+    }
+    about->setMinimumWidth(text + shortcut + 6 * fm.height());
 }
 
 QWidget* Tmainform::create_central() {
@@ -279,7 +288,8 @@ void Tmainform::refresh_status() {
 }
 
 void Tmainform::start_menu_task(int tag) {
-    menu_task(tag);
+    if (menu_task)
+        menu_task(tag);
 }
 
 void Tmainform::start_synchronisation(int tag) {

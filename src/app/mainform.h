@@ -43,7 +43,8 @@ public:
     /// Refreshes the session settings and panels 0 and 1; hides "健康事件" for a school whose
     /// account type is not 企业, for the rest of the run.
     void refresh_status();
-    /// Starts the menu background task (tag 0: menu upload, 1: template refresh).
+    /// Starts the menu background task (tag 0: menu upload, 1: template refresh); nothing while
+    /// no menu task is installed.
     void start_menu_task(int tag);
     /// Starts the background synchronisation (tag 0: ordinary, 10000: full).
     void start_synchronisation(int tag);
@@ -53,7 +54,7 @@ public:
     // Hooks of the start-up work, replaced by tests and filled by later parts of the program.
     std::function<bool()> run_login;            ///< the login dialog
     std::function<void(int code)> exit_program; ///< ends the process with an exit code
-    std::function<void(int tag)> menu_task;     ///< the menu background task
+    std::function<void(int tag)> menu_task;     ///< the menu background task (empty: none yet)
     std::function<void(int tag)> sync_task;     ///< the background synchronisation
     std::function<void()> notice_task;          ///< the notice background task
     std::function<void()> log_out;              ///< the log-out notice to the service
@@ -73,6 +74,8 @@ public:
 signals:
     /// A command was chosen (before its handler runs).
     void command_triggered(const QString& name);
+    /// A run of the menu background task ended (the template list reloads).
+    void menu_task_finished();
 
 protected:
     void showEvent(QShowEvent* e) override;

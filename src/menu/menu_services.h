@@ -24,7 +24,8 @@ struct MenuServices {
     std::function<int(QWidget* parent)> pick_template;
     /// Saves a menu as a menu file (asks for the file).
     std::function<void(QWidget* parent, int sid)> export_menu_file;
-    /// Starts the menu background task (tag 0: upload of finished menus).
+    /// Starts the menu background task (tag 0: upload of finished menus, 1: template refresh);
+    /// empty while the program has no menu task.
     std::function<void(int tag)> start_menu_task;
     /// Prints a report template with a parameter string (preview and print).
     std::function<void(const QString& template_file, const QString& params)> print_report;

@@ -11,6 +11,7 @@
 #include "dish_library_window.h"
 #include "dm.h"
 #include "dris_list_window.h"
+#include "event_shots.h"
 #include "food_browser.h"
 #include "food_choose_form.h"
 #include "growth_shots.h"
@@ -33,6 +34,9 @@
 #include "service_client.h"
 #include "settings_window.h"
 #include "shipped_files.h"
+#include "standard_shots.h"
+#include "shots_templates.h"
+#include "shots_maintenance.h"
 #include "startup.h"
 #include "users.h"
 
@@ -236,6 +240,7 @@ int main(int argc, char** argv) {
         save(&window, out, QStringLiteral("mainform_page%1").arg(page));
     }
     window.command_bar()->open_page(1);
+    shoot_standard_dialogs(dm, window, out);
     window.hide();
 
     shoot_school(dm, out);
@@ -272,6 +277,8 @@ int main(int argc, char** argv) {
     }
     shoot_food(dm, out);
     shoot_growth(dm, out);
+    shoot_events(dm, out);
+    shoot_maintenance(dm, service, out);
     configure_report_engine(dm.connection_settings(), dm.program_folder);
     shoot_group(dm, out, sid, monday);
     QString error;
@@ -279,5 +286,6 @@ int main(int argc, char** argv) {
                  make_report_params({{QStringLiteral("food_paper_id"), QString::number(sid)},
                                      {QStringLiteral("sdate"), QStringLiteral("2024-09-02")}}),
                  0, QDir(out).filePath(QStringLiteral("menu_report.pdf")), &error);
+    shoot_templates(dm, sid, out);
     return 0;
 }

@@ -533,4 +533,46 @@ void ServiceDouble::set_hang_limit_ms(int ms) {
     d->hang_limit_ms = ms;
 }
 
+bool ServiceDouble::configure(const QString& option, const QString& argument, QString* error) {
+    auto refuse = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const qsizetype colon = argument.indexOf(QLatin1Char(':'));
+    const QString key = argument.left(colon);
+    const QString rest = colon < 0 ? QString() : argument.mid(colon + 1);
+    if (colon <= 0 || rest.isEmpty())
+        return refuse(
+            option + QStringLiteral(" needs ACTION:") +
+            (option == QLatin1String("--tag") ? QStringLiteral("TAG=VALUE") : QStringLiteral("HOW")));
+    if (option == QLatin1String("--tag")) {
+        const qsizetype eq = rest.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return refuse(QStringLiteral("--tag needs ACTION:TAG=VALUE"));
+        set_tag(key, rest.left(eq), rest.mid(eq + 1));
+        return true;
+    }
+    if (option == QLatin1String("--fail")) {
+        static const QList<std::pair<QString, Failure>> ways = {
+            {QStringLiteral("500"), Failure::status_500},
+            {QStringLiteral("302"), Failure::status_302},
+            {QStringLiteral("hang"), Failure::hang},
+            {QStringLiteral("wrong_code"), Failure::wrong_code},
+            {QStringLiteral("no_closing_tag"), Failure::no_closing_tag},
+            {QStringLiteral("not_integer"), Failure::not_integer},
+            {QStringLiteral("none"), Failure::none},
+        };
+        for (const auto& [name, failure] : ways)
+            if (rest == name) {
+                set_failure(key, failure);
+                return true;
+            }
+        return refuse(QStringLiteral("--fail knows 500, 302, hang, wrong_code, no_closing_tag, not_integer "
+                                     "and none, not ") +
+                      rest);
+    }
+    return refuse(QStringLiteral("unknown option ") + option);
+}
+
 } // namespace yb

@@ -104,6 +104,12 @@ public:
     /// The longest a hanging answer waits (default 30 s).
     void set_hang_limit_ms(int ms);
 
+    /// Applies one option of the manual executable: "--tag" with "ACTION:TAG=VALUE" (set_tag) or
+    /// "--fail" with "ACTION:HOW" (set_failure), HOW being 500, 302, hang, wrong_code,
+    /// no_closing_tag or not_integer; ACTION may be a page ("gettoken") or "*". False, with the
+    /// reason in `error`, for anything else.
+    bool configure(const QString& option, const QString& argument, QString* error = nullptr);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
