@@ -108,11 +108,11 @@ bool add_menu(Sql& s, const QStringList& foods) {
 }
 
 struct Timing {
-    double build = 0, analysis = 0, sums = 0;
+    double build = 0, analysis = 0, sums = 0, logic = 0;
 };
 
 Timing measure(TDM1& dm, AnalysisResultsView& view, const GroupRecord& r) {
-    std::vector<double> build, analysis, sums;
+    std::vector<double> build, analysis, sums, logic;
     Sql s = dm.sql();
     for (int i = 0; i < 15; ++i) {
         QElapsedTimer t;
@@ -134,8 +134,11 @@ Timing measure(TDM1& dm, AnalysisResultsView& view, const GroupRecord& r) {
         t.restart();
         (void)read_week_intake(s, r);
         sums.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        (void)run_group_analysis(s, r.desid);
+        logic.push_back(t.nsecsElapsed() / 1e6);
     }
-    return {median(build), median(analysis), median(sums)};
+    return {median(build), median(analysis), median(sums), median(logic)};
 }
 
 void print_plan(Sql& s, const QDate& monday) {
@@ -225,7 +228,8 @@ int main(int argc, char** argv) {
                .toString()
         << Qt::endl;
     out << "with 10 weeks:  build " << small.build << " ms, analysis with charts and cost " << small.analysis
-        << " ms, the 27 sums " << small.sums << " ms (medians; target < 200 ms)" << Qt::endl;
+        << " ms (of which the analysis without drawing " << small.logic << " ms), the 27 sums " << small.sums
+        << " ms (medians; target < 200 ms)" << Qt::endl;
     QElapsedTimer fill;
     fill.start();
     if (!add_weeks(s, foods, 10, weeks - 1) ||
@@ -237,7 +241,8 @@ int main(int argc, char** argv) {
         << " attendance rows, in " << fill.elapsed() << " ms)" << Qt::endl;
     const Timing large = measure(dm, view, *o.record);
     out << "with " << weeks << " weeks: build " << large.build << " ms, analysis with charts and cost "
-        << large.analysis << " ms, the 27 sums " << large.sums << " ms" << Qt::endl;
+        << large.analysis << " ms (of which the analysis without drawing " << large.logic
+        << " ms), the 27 sums " << large.sums << " ms" << Qt::endl;
     out << "ratios: build " << QString::number(large.build / small.build, 'f', 2) << ", analysis "
         << QString::number(large.analysis / small.analysis, 'f', 2) << ", sums "
         << QString::number(large.sums / small.sums, 'f', 2) << " (target <= 1.5)" << Qt::endl;
