@@ -1,5 +1,6 @@
 #include "command_handlers.h"
 
+#include "analysis_handlers.h"
 #include "children_window.h"
 #include "class_list_window.h"
 #include "dm.h"
@@ -115,6 +116,7 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
     w.set_handler(QStringLiteral("Action1"),
                   [&w, &dm] { open_priced_foods(dm, &w, [&w] { w.start_synchronisation(0); }); });
     w.set_handler(QStringLiteral("food_detials"), [&w, &dm] { open_dish_library(dm, &w); });
+    install_analysis_handlers(w, dm);
     w.set_handler(QStringLiteral("view_food_detials"), [&w, &dm] { open_dish_list(dm, &w); });
     w.set_handler(QStringLiteral("exam_event"), [&w, &dm] { open_event_register(dm, w.service(), &w); });
     w.set_handler(QStringLiteral("db_backup"), [&w, &dm] { db_backup(dm, maintenance_services(w), &w); });

@@ -2,6 +2,7 @@
 #include "clock.h"
 
 #include "decimal_text.h"
+#include "report_sources.h"
 #include "sql.h"
 
 #include <QDate>
@@ -100,6 +101,22 @@ bool load_report_data(QSqlDatabase db, const ReportTemplate& t, const ReportPara
             rows.rows << r;
         }
         out->queries.insert(name, rows);
+    }
+    // The program's own sources read inside the same read-only transaction.
+    for (int i = 0; ok && i < t.sources.size(); ++i) {
+        const std::optional<ReportSource> source = find_report_source(t.sources[i]);
+        if (!source) {
+            *error = QStringLiteral("报表数据源 %1 不存在").arg(t.sources[i]);
+            ok = false;
+            break;
+        }
+        QHash<QString, ReportRows> rows;
+        if (!(*source)(sql, params, &rows, error)) {
+            ok = false;
+            break;
+        }
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            out->queries.insert(it.key(), it.value());
     }
     // Ends the read-only transaction; nothing was written that a failure could keep.
     (void)sql.run(QStringLiteral("ROLLBACK"));

@@ -163,6 +163,9 @@ bool parse_report_template(const QByteArray& xml, ReportTemplate* out, QString* 
         } else if (x.name() == QLatin1String("query")) {
             const QString name = x.attributes().value(QLatin1String("name")).toString();
             t.queries.append({name, element_text(x)});
+        } else if (x.name() == QLatin1String("source")) {
+            t.sources << x.attributes().value(QLatin1String("name")).toString();
+            x.skipCurrentElement();
         } else {
             ReportBlock b;
             if (!read_block(x, &b))

@@ -70,6 +70,8 @@ struct ReportTemplate {
     double font_size = 10;
     QStringList params;
     QList<QPair<QString, QString>> queries; ///< name, SQL with :param placeholders
+    /// Data sources of the program (report_sources.h) whose row sets the report reads by name.
+    QStringList sources;
     QList<ReportBlock> blocks;
     QString footer = QStringLiteral("第 {page} 页  共 {pages} 页");
 };

@@ -95,6 +95,12 @@ DecimalText DecimalText::divided_by(qint64 n) const {
     return d;
 }
 
+DecimalText DecimalText::multiplied_by(qint64 n) const {
+    DecimalText d;
+    d.m_units = m_units * n;
+    return d;
+}
+
 std::optional<QString> DecimalText::quotient(const DecimalText& divisor, int places, qint64 factor) const {
     if (divisor.m_units == 0)
         return std::nullopt;

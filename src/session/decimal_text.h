@@ -22,6 +22,8 @@ public:
     bool is_zero() const { return m_units == 0; }
     /// Divided by a whole number (exact where the quotient has at most 18 decimals, e.g. by 5).
     DecimalText divided_by(qint64 n) const;
+    /// Multiplied by a whole number (exact), for comparisons such as 5 × a ≥ 4 × b.
+    DecimalText multiplied_by(qint64 n) const;
     /// this × `factor` / `divisor`, rounded once, half away from zero, to `places` decimals from
     /// the exact quotient; nothing when the divisor is 0. (A percentage: factor 100.)
     std::optional<QString> quotient(const DecimalText& divisor, int places, qint64 factor = 1) const;

@@ -62,6 +62,13 @@ int ask(const QString& text, const QString& title, PromptIcon icon, QMessageBox:
 }
 } // namespace
 
+std::optional<QString> Prompt::save_file_typed(const QString& title, const QString& dir, const QString& filter,
+                                               QString* chosen) {
+    if (chosen)
+        chosen->clear();
+    return save_file(title, dir, filter);
+}
+
 Prompt& prompt() {
     return g_prompt ? *g_prompt : g_default;
 }
@@ -119,6 +126,22 @@ std::optional<QString> MessageBoxPrompt::save_file(const QString& title, const Q
     // The callers ask about overwriting themselves, with their own words.
     const QString f = QFileDialog::getSaveFileName(parent_window(), title_or_app(title), dir, filter, nullptr,
                                                    QFileDialog::DontConfirmOverwrite);
+    if (f.isEmpty())
+        return std::nullopt;
+    return f;
+}
+
+} // namespace yb
+
+namespace yb {
+
+std::optional<QString> MessageBoxPrompt::save_file_typed(const QString& title, const QString& dir,
+                                                         const QString& filter, QString* chosen) {
+    QString selected;
+    const QString f = QFileDialog::getSaveFileName(parent_window(), title_or_app(title), dir, filter, &selected,
+                                                   QFileDialog::DontConfirmOverwrite);
+    if (chosen)
+        *chosen = selected;
     if (f.isEmpty())
         return std::nullopt;
     return f;

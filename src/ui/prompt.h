@@ -31,6 +31,10 @@ public:
                                              const QString& filter) = 0;
     virtual std::optional<QString> save_file(const QString& title, const QString& dir,
                                              const QString& filter) = 0;
+    /// A file to save to and the type chosen for it among the ";;"-separated types of `filter`:
+    /// `chosen` gets that type's entry. By default the plain save dialog, with no type chosen.
+    virtual std::optional<QString> save_file_typed(const QString& title, const QString& dir,
+                                                   const QString& filter, QString* chosen);
 };
 
 /// The installed prompt.
@@ -62,6 +66,8 @@ public:
                                      const QString& filter) override;
     std::optional<QString> save_file(const QString& title, const QString& dir,
                                      const QString& filter) override;
+    std::optional<QString> save_file_typed(const QString& title, const QString& dir, const QString& filter,
+                                           QString* chosen) override;
 };
 
 } // namespace yb

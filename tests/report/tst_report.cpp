@@ -1,5 +1,6 @@
 // The report engine: parameter strings, templates, the report list, and a PDF whose Chinese
 // text reads back as written.
+#include "analysis_report_source.h"
 #include "ctl_run.h"
 #include "report_data.h"
 #include "report_engine.h"
@@ -69,7 +70,9 @@ void TstReport::report_list_lookups() {
     TestDatabase t(QStringLiteral("replist"));
     QVERIFY2(t.ok(), qPrintable(t.error()));
     Sql s = t.sql();
-    QVERIFY(test::exec_all(s, {QStringLiteral("insert into report_list values (2, 1, '营养素摄入', 'a.fw6'),"
+    // The database comes with the program's own reports; this case lists its own.
+    QVERIFY(test::exec_all(s, {QStringLiteral("delete from report_list"),
+                               QStringLiteral("insert into report_list values (2, 1, '营养素摄入', 'a.fw6'),"
                                               " (1, 1, '食物来源', 'b.fw6'), (3, 3, '记账', 'c.fw6')")}));
     QCOMPARE(list_reports(s, 1), QStringList({QStringLiteral("食物来源"), QStringLiteral("营养素摄入")}));
     const ReportRef r = find_report(s, QStringLiteral("营养素摄入"), 1);
@@ -152,6 +155,14 @@ const QHash<QString, TemplateCase>& template_cases() {
         {QStringLiteral("数据概况.fw6"), {"sdate=2024-12-31~~", "向日葵幼儿园 数据概况"}},
         {QStringLiteral("食谱制作.fw6"), {"food_paper_id=1~~sdate=2024-09-02~~", "秋季第一周"}},
         {QStringLiteral("食谱模板.fw6"), {"food_paper_id=500000~~sdate=2024-09-02~~", "推荐一周"}},
+        {QStringLiteral("一周营养分析.fw6"),
+         {"sdate=2024-09-02~~food_paper_id=1~~desid=1~~drisid=2023版4岁男", "向日葵幼儿园 一周营养分析"}},
+        {QStringLiteral("一周食物消耗明细.fw6"),
+         {"sdate=2024-09-02~~food_paper_id=1~~desid=1~~drisid=2023版4岁男", "向日葵幼儿园 一周食物消耗明细"}},
+        {QStringLiteral("食材成本估算.fw6"),
+         {"sdate=2024-09-02~~food_paper_id=1~~desid=1~~drisid=2023版4岁男", "向日葵幼儿园 食材成本估算"}},
+        {QStringLiteral("食物下锅量剩余量登记.fw6"),
+         {"sdate=2024-09-09~~food_paper_id=0~~desid=2~~drisid=2023版4岁男", "向日葵幼儿园 食物下锅量/剩余量登记"}},
         {QStringLiteral("儿童健康检查分析表.fw6"), {"ch_id=7~~", "大一班"}},
         {QStringLiteral("年龄分段体检报告.fw6"), {"ch_id=7~~", "5岁"}},
         {QStringLiteral("发育评价报告汇总_BOY.fw6"), {"sid=1001~~desid=7~~", "张小明"}},
@@ -191,6 +202,22 @@ QStringList template_fixture() {
                        "(500000, 1, '111101', '鸡蛋', 50)"),
         QStringLiteral("insert into public_food_cookbook_dris (sid, ENGK, PR, FA, CARB) values "
                        "(500000, 300, 7, 4, 5)"),
+        // A weighing week (1) and a bookkeeping week (2) of group dining records.
+        QStringLiteral("insert into food_all_ana (desid, sdate, act, school_sdate, drisid, food_paper_id) values "
+                       "(1, '2024-09-02', '称重法', '2024-09-01', '2023版4岁男', 1),"
+                       " (2, '2024-09-09', '记账法', '2024-09-01', '2023版4岁男', 0)"),
+        QStringLiteral("insert into food_age_attend (sdate, age, sat, full, desid) values "
+                       "('2024-09-02', 4, 1, 20, 1), ('2024-09-02', 4, 2, 20, 1), ('2024-09-02', 4, 3, 20, 1),"
+                       " ('2024-09-02', 4, 4, 20, 1), ('2024-09-02', 4, 5, 20, 1), ('2024-09-09', 4, 1, 20, 2),"
+                       " ('2024-09-09', 4, 2, 20, 2), ('2024-09-09', 4, 3, 20, 2), ('2024-09-09', 4, 4, 20, 2),"
+                       " ('2024-09-09', 4, 5, 20, 2)"),
+        QStringLiteral("insert into food_day_used_and_left (sdate, sat, cat, od, fbh, ffn, avg, am, tta, lefts,"
+                       " desid) values ('2024-09-02', 1, '早餐', 1, '111101', '鸡蛋', 50, 20, 2, 0.1, 1),"
+                       " ('2024-09-02', 1, '午餐', 3, '011201', '稻米', 75, 20, 3, 0.2, 1)"),
+        QStringLiteral("insert into food_day_used_and_left_v1 (sdate, fbh, ffn, tta, lefts, remark, desid) values "
+                       "('2024-09-09', '011201', '稻米', 15, 1, '', 2)"),
+        QStringLiteral("insert into supply_price (foodid, foodname, price, baseweight) values ('011201', '稻米', 3,"
+                       " 500)"),
         // An examination of two children; the boy was examined in spring too.
         QStringLiteral("insert into phy_exam (BH, sdate, exam_desc) values (6, '2024-03-01', '春季体检'), "
                        "(7, '2024-09-10', '秋季体检')"),
@@ -214,6 +241,7 @@ void TstReport::every_shipped_template_prints() {
     QVERIFY2(t.ok(), qPrintable(t.error()));
     Sql s = t.sql();
     QVERIFY(test::exec_all(s, template_fixture()));
+    register_analysis_report_sources();
     const QString folder = QDir(qEnvironmentVariable("YB_SOURCE_DIR")).filePath(QStringLiteral("templates"));
     configure_report_engine(t.settings(), folder + QLatin1Char('/'));
     const QStringList shipped = QDir(folder).entryList({QStringLiteral("*.fw6")}, QDir::Files, QDir::Name);

@@ -36,27 +36,32 @@ void ScriptedPrompt::reset() {
 }
 
 ScriptedPrompt& ScriptedPrompt::expect_message(const QString& text) {
-    m_queue.push_back({Kind::Message, text, false, std::nullopt});
+    m_queue.push_back({Kind::Message, text, false, std::nullopt, {}});
     return *this;
 }
 ScriptedPrompt& ScriptedPrompt::expect_ok_cancel(const QString& text, bool ok) {
-    m_queue.push_back({Kind::OkCancel, text, ok, std::nullopt});
+    m_queue.push_back({Kind::OkCancel, text, ok, std::nullopt, {}});
     return *this;
 }
 ScriptedPrompt& ScriptedPrompt::expect_yes_no(const QString& text, bool yes) {
-    m_queue.push_back({Kind::YesNo, text, yes, std::nullopt});
+    m_queue.push_back({Kind::YesNo, text, yes, std::nullopt, {}});
     return *this;
 }
 ScriptedPrompt& ScriptedPrompt::expect_input(const QString& label, std::optional<QString> answer) {
-    m_queue.push_back({Kind::Input, label, false, std::move(answer)});
+    m_queue.push_back({Kind::Input, label, false, std::move(answer), {}});
     return *this;
 }
 ScriptedPrompt& ScriptedPrompt::expect_open_file(std::optional<QString> answer) {
-    m_queue.push_back({Kind::OpenFile, {}, false, std::move(answer)});
+    m_queue.push_back({Kind::OpenFile, {}, false, std::move(answer), {}});
     return *this;
 }
 ScriptedPrompt& ScriptedPrompt::expect_save_file(std::optional<QString> answer) {
-    m_queue.push_back({Kind::SaveFile, {}, false, std::move(answer)});
+    m_queue.push_back({Kind::SaveFile, {}, false, std::move(answer), {}});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::expect_save_file_typed(std::optional<QString> answer, const QString& chosen) {
+    m_queue.push_back({Kind::SaveFile, {}, false, std::move(answer), chosen});
     return *this;
 }
 
@@ -116,6 +121,14 @@ std::optional<QString> ScriptedPrompt::open_file(const QString& title, const QSt
 
 std::optional<QString> ScriptedPrompt::save_file(const QString& title, const QString&, const QString&) {
     const auto s = take(Kind::SaveFile, QString(), title);
+    return s ? s->answer : std::nullopt;
+}
+
+std::optional<QString> ScriptedPrompt::save_file_typed(const QString& title, const QString&, const QString&,
+                                                       QString* chosen) {
+    const auto s = take(Kind::SaveFile, QString(), title);
+    if (chosen)
+        *chosen = s ? s->chosen : QString();
     return s ? s->answer : std::nullopt;
 }
 

@@ -30,6 +30,8 @@ public:
     ScriptedPrompt& expect_input(const QString& label, std::optional<QString> answer);
     ScriptedPrompt& expect_open_file(std::optional<QString> answer);
     ScriptedPrompt& expect_save_file(std::optional<QString> answer);
+    /// A typed save dialog answered with a file and the type entry `chosen`.
+    ScriptedPrompt& expect_save_file_typed(std::optional<QString> answer, const QString& chosen);
 
     /// Every prompt text shown, in order (titles in titles()).
     const QStringList& shown() const { return m_shown; }
@@ -48,6 +50,8 @@ public:
                                      const QString& filter) override;
     std::optional<QString> save_file(const QString& title, const QString& dir,
                                      const QString& filter) override;
+    std::optional<QString> save_file_typed(const QString& title, const QString& dir, const QString& filter,
+                                           QString* chosen) override;
 
 private:
     struct Step {
@@ -55,6 +59,7 @@ private:
         QString text;
         bool yes = false;
         std::optional<QString> answer;
+        QString chosen; ///< the type entry a typed save dialog answers with
     };
     // The next step if it is of `kind` (and shows `text`, when given); records an error otherwise.
     std::optional<Step> take(Kind kind, const QString& text, const QString& title);

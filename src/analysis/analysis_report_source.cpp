@@ -1,0 +1,100 @@
+#include "analysis_report_source.h"
+
+#include "clock.h"
+#include "group_analysis.h"
+#include "report_sources.h"
+#include "sql.h"
+
+namespace yb {
+
+namespace {
+
+ReportRows chart_rows(const ResultTab& t) {
+    ReportRows r;
+    r.fields = {QStringLiteral("label"), QStringLiteral("value"), QStringLiteral("colour")};
+    if (t.drawn)
+        for (const ChartItem& i : t.items)
+            r.rows << QVariantList{i.label, i.value, colour_name(i.colour)};
+    return r;
+}
+
+bool group_analysis_source(Sql& sql, const ReportParams& params, QHash<QString, ReportRows>* out,
+                           QString* error) {
+    QString desid_text;
+    for (const auto& p : params)
+        if (p.first == QLatin1String("desid"))
+            desid_text = p.second;
+    bool number = false;
+    const int desid = desid_text.toInt(&number);
+    const std::optional<GroupAnalysis> a = number ? run_group_analysis(sql, desid) : std::nullopt;
+    if (!a) {
+        *error = sql.ok() ? QStringLiteral("没有编号为 %1 的就餐分析记录").arg(desid_text)
+                          : QStringLiteral("报表数据无法读取: ") + sql.error();
+        return false;
+    }
+    const GroupRecord& rec = a->record;
+    ReportRows head;
+    head.fields = {QStringLiteral("desid"),    QStringLiteral("act"),      QStringLiteral("drisid"),
+                   QStringLiteral("monday"),   QStringLiteral("friday"),   QStringLiteral("food_paper_id"),
+                   QStringLiteral("realtt"),   QStringLiteral("scname"),   QStringLiteral("message"),
+                   QStringLiteral("engstand"), QStringLiteral("costnote"), QStringLiteral("text1"),
+                   QStringLiteral("text2"),    QStringLiteral("text3"),    QStringLiteral("text4")};
+    QVariantList row{rec.desid,
+                     rec.act,
+                     rec.drisid,
+                     date_text(rec.sdate),
+                     date_text(rec.sdate.addDays(4)),
+                     rec.food_paper_id,
+                     a->intake.realtt.isEmpty() ? QStringLiteral("0") : a->intake.realtt,
+                     a->intake.scname,
+                     a->message,
+                     a->standard ? a->standard->engstand : QString(),
+                     a->cost ? cost_note(*a->cost) : QString()};
+    for (const ResultTab& t : a->judgement.tabs)
+        row << (a->ok() ? t.lines.join(QLatin1Char('\n')) : QString());
+    head.rows << row;
+    out->insert(QStringLiteral("analysis"), head);
+
+    static const char* const units[] = {"g",  "g",  "g",  "kcal", "mg", "mg", "mg",
+                                        "μg", "mg", "mg", "mg",   "mg", "μg"};
+    ReportRows nutrients;
+    nutrients.fields = {QStringLiteral("label"),    QStringLiteral("unit"),    QStringLiteral("intake"),
+                        QStringLiteral("standard"), QStringLiteral("percent"), QStringLiteral("verdict")};
+    if (a->ok())
+        for (size_t n = 0; n < judged_nutrients().size(); ++n) {
+            const JudgedNutrient& jn = judged_nutrients()[n];
+            nutrients.rows << QVariantList{QString::fromUtf8(jn.label),
+                                           QString::fromUtf8(units[n]),
+                                           a->intake.text(jn.intake),
+                                           a->standard->text(jn.standard),
+                                           a->judgement.percent[n],
+                                           a->judgement.supplied[n] ? QStringLiteral("供给合理")
+                                                                    : QStringLiteral("供给不合理")};
+        }
+    out->insert(QStringLiteral("nutrients"), nutrients);
+    const char* const charts[] = {"bars", "protein", "energy", "groups"};
+    for (int t = 0; t < 4; ++t)
+        out->insert(QLatin1String(charts[t]), a->ok() ? chart_rows(a->judgement.tabs[t]) : ReportRows{});
+
+    ReportRows cost;
+    cost.fields = {QStringLiteral("fbh"), QStringLiteral("ffn"), QStringLiteral("ww"), QStringLiteral("wc")};
+    for (int d = 1; d <= 5; ++d)
+        cost.fields << QStringLiteral("w%1").arg(d) << QStringLiteral("c%1").arg(d);
+    if (a->cost)
+        for (const CostRow& c : a->cost->rows) {
+            QVariantList r{c.fbh, c.ffn};
+            for (const QString& cell : c.cells)
+                r << cell;
+            cost.rows << r;
+        }
+    out->insert(QStringLiteral("cost"), cost);
+    return true;
+}
+
+} // namespace
+
+void register_analysis_report_sources() {
+    register_report_source(QStringLiteral("group_analysis"), &group_analysis_source);
+}
+
+} // namespace yb

@@ -1,0 +1,411 @@
+#include "group_wizard_pages.h"
+
+#include "buttons.h"
+#include "clock.h"
+#include "decimal_text.h"
+#include "dining_checks.h"
+#include "dm.h"
+#include "prompt.h"
+#include "record_grid.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace yb {
+
+namespace {
+
+const char* const k_weekdays[] = {"星期一", "星期二", "星期三", "星期四", "星期五"};
+
+QTabBar* weekday_bar(QWidget* parent) {
+    auto* bar = new QTabBar(parent);
+    bar->setObjectName(QStringLiteral("days"));
+    for (const char* d : k_weekdays)
+        bar->addTab(QString::fromUtf8(d));
+    bar->setExpanding(false);
+    return bar;
+}
+
+// An entry grid: edited in place, committed when the cell is left.
+QTableView* entry_grid(QAbstractItemModel* model, QWidget* parent) {
+    auto* g = new QTableView(parent);
+    g->setObjectName(QStringLiteral("grid"));
+    g->setModel(model);
+    g->setItemDelegate(new DiningRowsDelegate(g));
+    g->setSelectionBehavior(QAbstractItemView::SelectItems);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 10);
+    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    g->horizontalHeader()->setHighlightSections(false);
+    g->setStyleSheet(QStringLiteral(
+        "QTableView { gridline-color: #D6DEE6; selection-background-color: #CFE8DD; selection-color: black; }"
+        "QHeaderView::section { background: #E8EFF5; border: none;"
+        " border-right: 1px solid #C9D3DD; border-bottom: 1px solid #C9D3DD; padding: 4px; }"));
+    return g;
+}
+
+bool saved(Sql& sql, bool ok) {
+    if (!ok)
+        prompt().message(QStringLiteral("保存失败: ") + sql.error());
+    return ok;
+}
+
+QString eaten(const QSqlRecord& r) {
+    const auto tta = DecimalText::parse(r.value(QStringLiteral("tta")).toString());
+    const auto lefts = DecimalText::parse(r.value(QStringLiteral("lefts")).toString());
+    return tta && lefts ? (*tta - *lefts).shortest() : QString();
+}
+
+} // namespace
+
+QWidget* page_heading(const QString& title, const QString& hint, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* t = new QLabel(title, w);
+    t->setObjectName(QStringLiteral("page_title"));
+    t->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; color: #1F5F8B;"));
+    auto* h = new QLabel(hint, w);
+    h->setObjectName(QStringLiteral("page_hint"));
+    h->setWordWrap(true);
+    h->setStyleSheet(QStringLiteral("color: #4A5A6A;"));
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 6);
+    l->addWidget(t);
+    l->addWidget(h);
+    return w;
+}
+
+// ------------------------------------------------------------------------------ attendance
+
+AttendancePage::AttendancePage(TDM1& dm, QWidget* parent)
+    : QWidget(parent)
+    , m_dm(dm) {
+    setObjectName(QStringLiteral("attendance_page"));
+    QList<RowColumn> columns{{QStringLiteral("age"), QStringLiteral("年龄(岁)")},
+                             {QStringLiteral("full"), QStringLiteral("应到人数")}};
+    for (const MealColumn& m : meal_columns())
+        columns << RowColumn{QLatin1String(m.field), QString::fromUtf8(m.caption), RowColumn::Kind::whole,
+                             true};
+    m_model = new DiningRowsModel(columns, this);
+    m_model->check = [](const QSqlRecord& r, const QString& field) {
+        return absence_check(r.value(field).toString(), r.value(QStringLiteral("full")).toInt());
+    };
+    m_model->write = [this](Sql& sql, const QSqlRecord& r) {
+        std::array<int, 6> a{};
+        for (int i = 0; i < 6; ++i)
+            a[i] = r.value(QLatin1String(meal_columns()[i].field)).toInt();
+        return save_attendance(sql, m_record.sdate, r.value(QStringLiteral("age")).toInt(),
+                               r.value(QStringLiteral("sat")).toInt(), a);
+    };
+    m_week = new QLabel(this);
+    m_week->setObjectName(QStringLiteral("week"));
+    m_days = weekday_bar(this);
+    m_grid = entry_grid(m_model, this);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The absence columns of meals the school does not serve are hidden; the others share the width.
+    const Tschool_config::Flag flags[] = {Tschool_config::m1, Tschool_config::m0, Tschool_config::n1,
+                                          Tschool_config::n0, Tschool_config::d1, Tschool_config::d0};
+    for (int i = 0; i < 6; ++i)
+        m_grid->setColumnHidden(2 + i, !m_dm.school_config.serves(flags[i]));
+    connect(m_days, &QTabBar::currentChanged, this, &AttendancePage::show_day);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(page_heading(QStringLiteral("就餐人数录入"),
+                                   QStringLiteral("从周一到周五 按照不同年龄组录入就餐人数"), this));
+    layout->addWidget(m_week);
+    layout->addWidget(m_days);
+    layout->addWidget(m_grid, 1);
+}
+
+void AttendancePage::load(const GroupRecord& r) {
+    m_record = r;
+    m_week->setText(
+        QStringLiteral("就餐日期：%1 至 %2").arg(date_text(r.sdate), date_text(r.sdate.addDays(4))));
+    m_day = -1;
+    if (m_days->currentIndex() == 0)
+        show_day(0);
+    else
+        m_days->setCurrentIndex(0);
+}
+
+bool AttendancePage::save() {
+    Sql sql = m_dm.sql();
+    return saved(sql, m_model->save(sql));
+}
+
+void AttendancePage::show_day(int index) {
+    // Pending edits of the day left are saved first; a failed save keeps them on screen.
+    if (m_day >= 0 && m_day != index && !save()) {
+        const QSignalBlocker block(m_days);
+        m_days->setCurrentIndex(m_day);
+        return;
+    }
+    m_day = index;
+    Sql sql = m_dm.sql();
+    (void)m_model->load(sql, attendance_query(m_record.sdate, index + 1));
+}
+
+// ------------------------------------------------------------------------------------ menu
+
+MenuPage::MenuPage(TDM1& dm, QWidget* parent)
+    : QWidget(parent)
+    , m_dm(dm) {
+    setObjectName(QStringLiteral("menu_page"));
+    m_years = new QComboBox(this);
+    m_years->setObjectName(QStringLiteral("years"));
+    const int year = clock().today().year();
+    for (int y = year; y >= year - 10; --y)
+        m_years->addItem(QString::number(y), y);
+    m_grid = new RecordGrid(this);
+    m_grid->setObjectName(QStringLiteral("menus"));
+    m_grid->set_columns({{QStringLiteral("sid"), QStringLiteral("编号"), 70},
+                         {QStringLiteral("name"), QStringLiteral("名称"), 280},
+                         {QStringLiteral("DRIS"), QStringLiteral("DRIS标准"), 160},
+                         {QStringLiteral("sdate"), QStringLiteral("计划使用时间")}});
+    connect(m_years, &QComboBox::currentIndexChanged, this, &MenuPage::reload);
+    auto* year_row = new QHBoxLayout;
+    year_row->addWidget(new QLabel(QStringLiteral("年度"), this));
+    year_row->addWidget(m_years);
+    year_row->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(page_heading(QStringLiteral("食谱"), QStringLiteral("选择本分析期间的食谱"), this));
+    layout->addLayout(year_row);
+    layout->addWidget(m_grid, 1);
+}
+
+void MenuPage::load(const GroupRecord& r) {
+    m_menu = r.food_paper_id;
+    // The year of the record's menu when it has one, so that it shows preselected.
+    int year = clock().today().year();
+    if (m_menu > 0) {
+        Sql sql = m_dm.sql();
+        const QVariant d = sql.value(QStringLiteral("select sdate from food_cookbook_main where sid=:A"),
+                                     {{QStringLiteral("A"), m_menu}});
+        if (!d.isNull())
+            year = d.toDate().year();
+    }
+    const int i = m_years->findData(year);
+    if (i >= 0 && i != m_years->currentIndex())
+        m_years->setCurrentIndex(i); // reloads
+    else
+        reload();
+}
+
+void MenuPage::reload() {
+    Sql sql = m_dm.sql();
+    (void)m_grid->load(sql, finished_menus_query(m_years->currentData().toInt()));
+    m_grid->setCurrentIndex({});
+    m_grid->clearSelection();
+    for (int r = 0; r < m_grid->row_count(); ++r)
+        if (m_menu > 0 && m_grid->value(QStringLiteral("sid"), r).toInt() == m_menu)
+            m_grid->select_row(r);
+}
+
+std::optional<int> MenuPage::chosen() const {
+    if (m_grid->current_row() < 0)
+        return std::nullopt;
+    return m_grid->value(QStringLiteral("sid")).toInt();
+}
+
+// ------------------------------------------------------------------------------ leftovers
+
+LeftoversPage::LeftoversPage(TDM1& dm, QWidget* parent)
+    : QWidget(parent)
+    , m_dm(dm) {
+    setObjectName(QStringLiteral("leftovers_page"));
+    m_model = new DiningRowsModel(
+        {{QStringLiteral("cat"), QStringLiteral("餐别")},
+         {QStringLiteral("fbh"), QStringLiteral("食材编号"), RowColumn::Kind::code},
+         {QStringLiteral("ffn"), QStringLiteral("食材名称")},
+         {QStringLiteral("avg"), QStringLiteral("摄入量(g)/人日")},
+         {QStringLiteral("am"), QStringLiteral("总人数")},
+         {QStringLiteral("tta"), QStringLiteral("总量(斤)"), RowColumn::Kind::amount, true},
+         {QStringLiteral("lefts"), QStringLiteral("剩余(斤)"), RowColumn::Kind::amount, true},
+         {QString(), QStringLiteral("实际消耗量(斤)"), RowColumn::Kind::text, false, &eaten}},
+        this);
+    m_model->check = [](const QSqlRecord& r, const QString&) {
+        return weighing_check(r.value(QStringLiteral("tta")).toString(),
+                              r.value(QStringLiteral("lefts")).toString());
+    };
+    m_model->write = [this](Sql& sql, const QSqlRecord& r) {
+        return save_weighing(
+            sql, m_record.sdate, r.value(QStringLiteral("cat")).toString(),
+            r.value(QStringLiteral("fbh")).toString(), r.value(QStringLiteral("sat")).toInt(),
+            r.value(QStringLiteral("tta")).toString(), r.value(QStringLiteral("lefts")).toString());
+    };
+    auto* day_sheet = new QWidget;
+    m_days = weekday_bar(day_sheet);
+    m_grid = entry_grid(m_model, day_sheet);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    auto* dl = new QVBoxLayout(day_sheet);
+    dl->addWidget(m_days);
+    dl->addWidget(m_grid, 1);
+
+    m_week = new RecordGrid;
+    m_week->setObjectName(QStringLiteral("week"));
+    QList<GridColumn> week_columns{{QStringLiteral("fbh"), QStringLiteral("食材编号"), 80},
+                                   {QStringLiteral("ffn"), QStringLiteral("食材名称"), 200}};
+    for (int d = 0; d < 5; ++d)
+        week_columns << GridColumn{QStringLiteral("d%1").arg(d + 1), QString::fromUtf8(k_weekdays[d]), 90};
+    week_columns << GridColumn{QStringLiteral("total"), QStringLiteral("小计"), 90};
+    m_week->set_columns(week_columns);
+
+    m_sheets = new QTabWidget(this);
+    m_sheets->setObjectName(QStringLiteral("sheets"));
+    m_sheets->addTab(day_sheet, QStringLiteral("日登记表"));
+    m_sheets->addTab(m_week, QStringLiteral("周登记表"));
+    connect(m_days, &QTabBar::currentChanged, this, &LeftoversPage::show_day);
+    connect(m_sheets, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 1)
+            show_week();
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(page_heading(QStringLiteral("剩余量"),
+                                   QStringLiteral("按照计算需要量与餐厅的实际下锅量 进行输入"), this));
+    layout->addWidget(m_sheets, 1);
+}
+
+void LeftoversPage::load(const GroupRecord& r) {
+    m_record = r;
+    m_day = -1;
+    m_sheets->setCurrentIndex(0);
+    if (m_days->currentIndex() == 0)
+        show_day(0);
+    else
+        m_days->setCurrentIndex(0);
+}
+
+bool LeftoversPage::save() {
+    Sql sql = m_dm.sql();
+    return saved(sql, m_model->save(sql));
+}
+
+void LeftoversPage::show_day(int index) {
+    if (m_day >= 0 && m_day != index && !save()) {
+        const QSignalBlocker block(m_days);
+        m_days->setCurrentIndex(m_day);
+        return;
+    }
+    m_day = index;
+    Sql sql = m_dm.sql();
+    (void)m_model->load(sql, weighing_day_query(m_record.sdate, index + 1));
+}
+
+void LeftoversPage::show_week() {
+    // The week's sheet shows what was saved, the day's pending edits included.
+    if (!save())
+        return;
+    Sql sql = m_dm.sql();
+    (void)m_week->load(sql, weighing_week_query(m_record.sdate));
+}
+
+// ---------------------------------------------------------------------------- bookkeeping
+
+BookkeepingPage::BookkeepingPage(TDM1& dm, AnalysisServices services, QWidget* parent)
+    : QWidget(parent)
+    , m_dm(dm)
+    , m_services(std::move(services)) {
+    setObjectName(QStringLiteral("bookkeeping_page"));
+    m_model = new DiningRowsModel(
+        {{QStringLiteral("fbh"), QStringLiteral("编号"), RowColumn::Kind::code},
+         {QStringLiteral("ffn"), QStringLiteral("名称")},
+         {QStringLiteral("tta"), QStringLiteral("下锅量"), RowColumn::Kind::amount, true},
+         {QStringLiteral("lefts"), QStringLiteral("剩余量"), RowColumn::Kind::amount, true},
+         {QStringLiteral("remark"), QStringLiteral("备注"), RowColumn::Kind::remark, true}},
+        this);
+    m_model->check = [](const QSqlRecord& r, const QString&) {
+        return bookkeeping_check(r.value(QStringLiteral("tta")).toString(),
+                                 r.value(QStringLiteral("lefts")).toString());
+    };
+    m_model->write = [](Sql& sql, const QSqlRecord& r) {
+        return save_bookkeeping(
+            sql, r.value(QStringLiteral("idx")).toInt(), r.value(QStringLiteral("tta")).toString(),
+            r.value(QStringLiteral("lefts")).toString(), r.value(QStringLiteral("remark")).toString());
+    };
+    m_grid = entry_grid(m_model, this);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    auto* add = make_button(this, this, QStringLiteral("新增&A"), QStringLiteral("add_food"),
+                            &BookkeepingPage::add_food);
+    auto* del = make_button(this, this, QStringLiteral("删除&D"), QStringLiteral("delete_food"),
+                            &BookkeepingPage::delete_food);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(del);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(page_heading(
+        QStringLiteral("厨房下锅量/餐厅剩余量登记登记"),
+        QStringLiteral("将厨房的一周内详细的食材下锅量按照明细表进行登记,同时将餐厅的剩余量进行登记. "
+                       "食材可按照实际情况多次登记."),
+        this));
+    layout->addLayout(buttons);
+    layout->addWidget(m_grid, 1);
+}
+
+void BookkeepingPage::load(const GroupRecord& r) {
+    m_record = r;
+    (void)reload();
+}
+
+bool BookkeepingPage::reload() {
+    Sql sql = m_dm.sql();
+    return m_model->load(sql, bookkeeping_query(m_record.sdate));
+}
+
+bool BookkeepingPage::save() {
+    Sql sql = m_dm.sql();
+    return saved(sql, m_model->save(sql));
+}
+
+void BookkeepingPage::add_food() {
+    if (!m_services.pick_food) {
+        prompt().message(QStringLiteral("此功能尚未提供"));
+        return;
+    }
+    if (!save())
+        return;
+    const std::optional<FoodChoice> food = m_services.pick_food(this, 2);
+    if (!food || food->foodid.isEmpty()) {
+        prompt().message(QStringLiteral("没有选择食物"));
+        return;
+    }
+    const QString weight = food->weight.trimmed().isEmpty() ? QStringLiteral("0") : food->weight.trimmed();
+    const QString refusal = bookkeeping_check(weight, QStringLiteral("0"));
+    if (!refusal.isEmpty()) {
+        prompt().message(refusal);
+        return;
+    }
+    Sql sql = m_dm.sql();
+    if (!saved(sql, add_bookkeeping(sql, m_record, food->foodid, food->foodname,
+                                    DecimalText::parse(weight)->rounded(4))))
+        return;
+    (void)reload();
+    m_grid->setCurrentIndex(
+        m_model->index(m_model->rowCount() - 1, m_model->column_of(QStringLiteral("tta"))));
+}
+
+void BookkeepingPage::delete_food() {
+    const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+    if (row < 0 || row >= m_model->rowCount()) {
+        prompt().message(QStringLiteral("没有记录可以删除 ."));
+        return;
+    }
+    if (!prompt().ok_cancel(QStringLiteral("删除当前食物记录? "), QStringLiteral("警告"),
+                            PromptIcon::Warning))
+        return;
+    if (!save())
+        return;
+    Sql sql = m_dm.sql();
+    if (saved(sql, delete_bookkeeping(sql, m_model->record(row).value(QStringLiteral("idx")).toInt())))
+        (void)reload();
+}
+
+} // namespace yb

@@ -1,0 +1,47 @@
+#include "analysis_handlers.h"
+
+#include "analysis_report_source.h"
+#include "analysis_services.h"
+#include "dm.h"
+#include "food_pickers.h"
+#include "group_list_window.h"
+#include "group_wizard.h"
+#include "headcount_windows.h"
+#include "mainform.h"
+#include "report_engine.h"
+#include "report_preview.h"
+
+namespace yb {
+
+namespace {
+
+AnalysisServices analysis_services(Tmainform& w, TDM1& dm) {
+    AnalysisServices s;
+    s.show_headcount = [&dm](QWidget* parent, const QString& date) { show_headcount(dm, date, parent); };
+    s.pick_food = [&dm](QWidget* parent, int unit_mode) {
+        return choose_food(dm, parent, QString(), QString(), QString(), unit_mode);
+    };
+    s.print_report = [](const QString& file, const QString& params) {
+        printreport(report_template_path(file), params);
+    };
+    s.new_group_record = [&w](QWidget*) { ana_a_one(w.dining_steps); };
+    s.service = w.service();
+    return s;
+}
+
+} // namespace
+
+void install_analysis_handlers(Tmainform& w, TDM1& dm) {
+    register_analysis_report_sources();
+    w.dining_steps.group_record_exists = [&dm](const QDate& monday) {
+        Sql sql = dm.sql();
+        return group_record_exists(sql, monday);
+    };
+    w.dining_steps.open_group_record = [&w, &dm](const WeekAndMethod& week) {
+        (void)open_group_wizard(dm, analysis_services(w, dm), week, &w);
+    };
+    for (const char* name : {"ana_a_list", "view_food_ana_a"})
+        w.set_handler(QLatin1String(name), [&w, &dm] { open_group_list(dm, analysis_services(w, dm), &w); });
+}
+
+} // namespace yb
