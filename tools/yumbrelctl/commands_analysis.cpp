@@ -131,9 +131,11 @@ QList<CtlCommand> analysis_commands() {
     (void)k_sources_registered;
     return {
         {QStringLiteral("group build"), QStringLiteral("group build yyyy-MM-dd 称重法|记账法 [--menu SID]"),
-         [](Ctl& c, const QStringList& a) { return build(c, a); }},
+         [](Ctl& c, const QStringList& a) { return build(c, a); },
+         QStringLiteral("建立某周的集体就餐记录并生成每日食物 (与\"新建就餐/分析\"相同)")},
         {QStringLiteral("analysis group"), QStringLiteral("analysis group DESID [--cost FILE]"),
-         [](Ctl& c, const QStringList& a) { return group_analysis(c, a); }},
+         [](Ctl& c, const QStringList& a) { return group_analysis(c, a); },
+         QStringLiteral("显示一份集体就餐记录的营养分析")},
     };
 }
 
