@@ -1,5 +1,6 @@
 #include "command_handlers.h"
 
+#include "background_jobs.h"
 #include "children_window.h"
 #include "class_list_window.h"
 #include "dm.h"
@@ -56,6 +57,7 @@ MenuServices menu_services(Tmainform& w, TDM1& dm) {
 } // namespace
 
 void install_command_handlers(Tmainform& w, TDM1& dm) {
+    install_background_jobs(w, dm);
     w.run_login = [&w, &dm] { return run_login(dm, &w); };
     w.log_out = [&w, &dm] { login_out(*w.service(), dm); };
 

@@ -1,9 +1,11 @@
 // The background exchanges against the service double: menu upload, template refresh and the
 // synchronisation with its steps, statuses, transactions, fix-ups and bad answers.
+#include "ctl_run.h"
 #include "ini_file.h"
 #include "log.h"
 #include "service_client.h"
 #include "service_double.h"
+#include "settings.h"
 #include "sync_run.h"
 #include "test_database.h"
 
@@ -112,6 +114,7 @@ private slots:
     void bad_answers_roll_back_and_keep_earlier_commits();
     void deletions_of_unknown_tables_are_refused();
     void basic_data_saved_offline_is_sent_once();
+    void yumbrelctl_sync();
 
 private:
     std::unique_ptr<TestDatabase> m_shared; ///< the bad answers' database: they leave nothing behind
@@ -453,6 +456,37 @@ void TstSynchronisation::basic_data_saved_offline_is_sent_once() {
     b.service.clear_requests();
     QVERIFY(run_synchronisation(b.run(), false).ok);
     QCOMPARE(b.service.requests(QStringLiteral("school_baseinfo_update")).size(), 0);
+}
+
+void TstSynchronisation::yumbrelctl_sync() {
+    Bench b(QStringLiteral("sync_ctl"));
+    QVERIFY(add_menu(*b.s, 7, QStringLiteral("是"), false));
+    const QString home = b.db.make_home();
+    test::CtlRun r = test::run_ctl(home, {QStringLiteral("sync")});
+    QCOMPARE(r.exit_code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("没有设置服务地址")), qPrintable(r.err));
+
+    QVERIFY(IniFile(config_path(home))
+                .write(QStringLiteral("host"), QStringLiteral("host"), b.service.base_url()));
+    r = test::run_ctl(home, {QStringLiteral("sync"), QStringLiteral("--full")});
+    QCOMPARE(r.exit_code, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), QStringLiteral("准备同步数据(代码表,消息,通知等)"));
+    QCOMPARE(lines.mid(lines.size() - 2),
+             (QStringList{QStringLiteral("本次同步完成."), QStringLiteral("result: ok")}));
+    QCOMPARE(lines.size(), 13);
+    QCOMPARE(b.service.requests(QStringLiteral("get_last_code"))[0].field(QStringLiteral("last_download")),
+             QStringLiteral("1970-10-10 00:00:01"));
+
+    r = test::run_ctl(home, {QStringLiteral("sync"), QStringLiteral("upload-menus")});
+    QCOMPARE(r.exit_code, 0);
+    QCOMPARE(r.out, QStringLiteral("uploaded: 1\nsids: 7\n"));
+
+    b.service.set_failure(QStringLiteral("get_last_code"), ServiceDouble::Failure::status_500);
+    r = test::run_ctl(home, {QStringLiteral("sync")});
+    QCOMPARE(r.exit_code, 1);
+    QVERIFY(r.out.endsWith(QStringLiteral("result: error\n")));
+    QVERIFY(r.out.contains(QStringLiteral("同步错误: ")));
 }
 
 QTEST_GUILESS_MAIN(TstSynchronisation)
