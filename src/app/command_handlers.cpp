@@ -14,6 +14,7 @@
 #include "login_dialog.h"
 #include "mainform.h"
 #include "menu_file_dialog.h"
+#include "maintenance_commands.h"
 #include "menu_list_window.h"
 #include "report_engine.h"
 #include "report_preview.h"
@@ -51,6 +52,17 @@ MenuServices menu_services(Tmainform& w, TDM1& dm) {
     s.print_report = [](const QString& file, const QString& params) {
         printreport(report_template_path(file), params);
     };
+    return s;
+}
+
+// What backup and restore use of the main window. The workers it will own are waited for
+// and held by `hold_background` as well once they exist.
+MaintenanceServices maintenance_services(Tmainform& w) {
+    MaintenanceServices s;
+    s.service = w.service();
+    s.set_message = [&w](const QString& text) { w.set_message(text); };
+    s.hold_background = [&w](bool hold) { hold ? w.status_timer().stop() : w.status_timer().start(); };
+    s.after_restore = [&w] { w.refresh_status(); };
     return s;
 }
 
@@ -102,6 +114,8 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
     w.set_handler(QStringLiteral("food_detials"), [&w, &dm] { open_dish_library(dm, &w); });
     w.set_handler(QStringLiteral("view_food_detials"), [&w, &dm] { open_dish_list(dm, &w); });
     w.set_handler(QStringLiteral("exam_event"), [&w, &dm] { open_event_register(dm, w.service(), &w); });
+    w.set_handler(QStringLiteral("db_backup"), [&w, &dm] { db_backup(dm, maintenance_services(w), &w); });
+    w.set_handler(QStringLiteral("db_restore"), [&w, &dm] { db_restore(dm, maintenance_services(w), &w); });
 }
 
 } // namespace yb

@@ -1,20 +1,15 @@
 #include "single_instance.h"
 
-#include <QCryptographicHash>
-#include <QDir>
+#include "program_instance.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
-
-#include <unistd.h>
 
 namespace yb {
 
 SingleInstance::SingleInstance(const QString& home, QObject* parent)
-    : QObject(parent) {
-    const QByteArray h =
-        QCryptographicHash::hash(QDir::cleanPath(home).toUtf8(), QCryptographicHash::Sha1).toHex();
-    m_name = QStringLiteral("yumbrel-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(h.left(16)));
-}
+    : QObject(parent)
+    , m_name(program_instance_name(home)) {}
 
 bool SingleInstance::claim() {
     QLocalSocket probe;
@@ -34,8 +29,16 @@ bool SingleInstance::claim() {
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = m_server->nextPendingConnection()) {
+            // Only a second start asks to come to the front; yumbrelctl merely asks whether the
+            // program runs.
+            const auto read = [this, s] {
+                while (s->canReadLine())
+                    if (s->readLine().trimmed() == "activate")
+                        emit activation_requested();
+            };
+            connect(s, &QLocalSocket::readyRead, this, read);
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            emit activation_requested();
+            read();
         }
     });
     return true;

@@ -35,6 +35,7 @@
 #include "shipped_files.h"
 #include "standard_shots.h"
 #include "shots_templates.h"
+#include "shots_maintenance.h"
 #include "startup.h"
 #include "users.h"
 
@@ -276,6 +277,7 @@ int main(int argc, char** argv) {
     shoot_food(dm, out);
     shoot_growth(dm, out);
     shoot_events(dm, out);
+    shoot_maintenance(dm, service, out);
     configure_report_engine(dm.connection_settings(), dm.program_folder);
     QString error;
     exportreport(report_template_path(QStringLiteral("食谱制作.fw6")),
