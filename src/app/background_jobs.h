@@ -12,4 +12,8 @@ class Tmainform;
 /// "同步资料" again.
 void install_background_jobs(Tmainform& window, TDM1& dm);
 
+/// While a backup or restore works (`hold` true): waits for the runs under way to end and starts
+/// no new one (a start then ends at once); `hold` false lets them start again.
+void hold_background_jobs(Tmainform& window, bool hold);
+
 } // namespace yb

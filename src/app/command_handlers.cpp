@@ -13,8 +13,8 @@
 #include "leavers_window.h"
 #include "login_dialog.h"
 #include "mainform.h"
-#include "menu_file_dialog.h"
 #include "maintenance_commands.h"
+#include "menu_file_dialog.h"
 #include "menu_list_window.h"
 #include "report_engine.h"
 #include "report_preview.h"
@@ -55,13 +55,16 @@ MenuServices menu_services(Tmainform& w, TDM1& dm) {
     return s;
 }
 
-// What backup and restore use of the main window. The workers it will own are waited for
-// and held by `hold_background` as well once they exist.
+// What backup and restore use of the main window: the status timer and the service workers
+// are held while they work.
 MaintenanceServices maintenance_services(Tmainform& w) {
     MaintenanceServices s;
     s.service = w.service();
     s.set_message = [&w](const QString& text) { w.set_message(text); };
-    s.hold_background = [&w](bool hold) { hold ? w.status_timer().stop() : w.status_timer().start(); };
+    s.hold_background = [&w](bool hold) {
+        hold ? w.status_timer().stop() : w.status_timer().start();
+        hold_background_jobs(w, hold);
+    };
     s.after_restore = [&w] { w.refresh_status(); };
     return s;
 }

@@ -55,6 +55,7 @@ private slots:
     void menu_jobs_end_with_the_template_list_signal();
     void offline_nothing_runs();
     void closing_waits_for_a_running_synchronisation();
+    void backup_holds_the_workers();
 };
 
 void TstBackgroundJobs::synchronisation_runs_once_at_a_time_and_reports_in_order() {
@@ -138,6 +139,32 @@ void TstBackgroundJobs::closing_waits_for_a_running_synchronisation() {
     QCOMPARE(f.one(QStringLiteral("select count(*) from food_nutr")), QStringLiteral("0"));
     QVERIFY(f.one(QStringLiteral("select lastdownload from school_config")).isEmpty());
     QVERIFY2(f.log().contains(QStringLiteral("同步错误: 程序退出, 同步中止")), qPrintable(f.log()));
+}
+
+void TstBackgroundJobs::backup_holds_the_workers() {
+    Fixture f;
+    QVERIFY(f.open());
+    f.service.set_failure(QStringLiteral("get_last_code"), ServiceDouble::Failure::slow);
+    f.service.set_slow_ms(300);
+    Tmainform w(f.dm, f.client);
+    install_background_jobs(w, f.dm);
+    w.start_synchronisation(0);
+    // Holding waits for the run under way; meanwhile nothing new starts.
+    hold_background_jobs(w, true);
+    QVERIFY(!owner(w, "jv_upload_thread")->running());
+    QCOMPARE(w.status_panel(2)->text(), QStringLiteral("本次同步完成."));
+    f.service.clear_requests();
+    QSignalSpy ended(&w, &Tmainform::menu_task_finished);
+    w.start_synchronisation(10000);
+    w.start_menu_task(0);
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(w.action(QStringLiteral("front_sync"))->isEnabled());
+    QTest::qWait(50);
+    QCOMPARE(f.service.requests().size(), 0);
+    hold_background_jobs(w, false);
+    w.start_menu_task(0);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 30000);
+    QCOMPARE(f.service.requests(QStringLiteral("query_max_upload_food_paper")).size(), 1);
 }
 
 QTEST_MAIN(TstBackgroundJobs)
