@@ -141,7 +141,9 @@ bool run_template_refresh(const SyncRun& run, QString* error) {
     const QVariant last = run.sql.value(QStringLiteral("select lastdownload from school_config limit 1"));
     if (!run.sql.ok())
         return fail(run.sql.error());
-    const QString last_download = last.isNull() ? QString() : date_time_text(last.toDateTime());
+    // A school that never synchronised asks for everything.
+    const QString last_download =
+        last.isNull() ? QStringLiteral("1970-10-10 00:00:01") : date_time_text(last.toDateTime());
     const ServiceReply reply = download_paper_all(run.client, run.id, last_download);
     if (!reply.ok())
         return fail(reply.error.isEmpty() ? QStringLiteral("下载推荐食谱失败") : reply.error);

@@ -29,7 +29,7 @@ struct Failed {
 
 // What the school's database says about a column.
 struct ColumnInfo {
-    bool numeric = false;
+    bool numeric = false; ///< a number or date column: an empty text there means "no value"
     bool nullable = true;
     QVariant fallback; ///< the column's default (for an empty value of a number column)
 };
