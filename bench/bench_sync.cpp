@@ -2,7 +2,7 @@
 //
 //   bench_sync [--runs N]
 //
-// The double sends every shipped food (1,869 rows × 41 columns), every reference-intake row and
+// The double sends every shipped food (2,028 rows × 41 columns), every reference-intake row and
 // all eight growth tables; the synchronisation worker applies them on its own thread and
 // connection while the main thread runs a 10 ms timer. Per run (median of N, default 3): the
 // whole synchronisation (price upload, request, answer, every table, templates, fix-ups;
