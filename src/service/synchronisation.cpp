@@ -107,9 +107,12 @@ bool element_text(const QJsonObject& o, const QString& key, QVariant* value, QSt
     }
 }
 
-// One kind of row the synchronisation writes: a prepared statement run once per element.
+// One kind of row the synchronisation writes. Rows go in multi-row statements of up to 100;
+// when one fails, its rows run one by one to name the element at fault.
 class RowWriter {
 public:
+    static constexpr qsizetype batch = 100;
+
     /// `keys` are the element's keys and the table's columns alike; `fixed` columns follow with
     /// values of the run's own. `upsert`: insert, or update every column but the first.
     RowWriter(Sql& sql, QString tag, QString table, QStringList keys,
@@ -118,8 +121,7 @@ public:
         , m_tag(std::move(tag))
         , m_table(std::move(table))
         , m_keys(std::move(keys))
-        , m_fixed(std::move(fixed))
-        , m_query(sql.db()) {
+        , m_fixed(std::move(fixed)) {
         QStringList columns;
         for (const QString& k : m_keys)
             columns << quote_identifier(k);
@@ -128,18 +130,15 @@ public:
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
+        m_row_marks = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        m_head = (upsert ? QStringLiteral("insert into ") : QStringLiteral("replace into ")) +
+                 quote_identifier(m_table) + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
+                 QStringLiteral(") values ");
         if (upsert) {
             QStringList updates;
             for (qsizetype i = 1; i < columns.size(); ++i)
                 updates << columns[i] + QStringLiteral("=values(") + columns[i] + QLatin1Char(')');
-            m_statement = QStringLiteral("insert into ") + quote_identifier(m_table) + QStringLiteral(" (") +
-                          columns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
-                          marks.join(QLatin1Char(',')) + QStringLiteral(") on duplicate key update ") +
-                          updates.join(QLatin1Char(','));
-        } else {
-            m_statement = QStringLiteral("replace into ") + quote_identifier(m_table) + QStringLiteral(" (") +
-                          columns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
-                          marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            m_tail = QStringLiteral(" on duplicate key update ") + updates.join(QLatin1Char(','));
         }
         m_columns = table_columns(sql, m_table);
     }
@@ -147,15 +146,11 @@ public:
     /// Replaces a value before it is bound (the spell code of a food without one, say).
     std::function<void(QList<QVariant>&)> adjust;
 
-    /// Writes element `n` (counted from 0). Throws Failed on a bad element or a database error.
+    /// Takes element `n` (counted from 0); written by flush() at the latest, or when a batch is
+    /// full. Throws Failed on a bad element or a database error.
     void write(const QJsonValue& element, qsizetype n) {
-        if (!m_prepared) {
-            if (m_columns.isEmpty())
-                throw Failed{m_tag + QStringLiteral(": 本地没有表 ") + m_table};
-            if (!m_query.prepare(m_statement))
-                throw Failed{database_failure()};
-            m_prepared = true;
-        }
+        if (m_columns.isEmpty())
+            throw Failed{m_tag + QStringLiteral(": 本地没有表 ") + m_table};
         if (!element.isObject())
             throw Failed{row_text(n) + QStringLiteral("不是对象")};
         const QJsonObject o = element.toObject();
@@ -173,39 +168,72 @@ public:
         if (adjust)
             adjust(values);
         for (qsizetype i = 0; i < values.size(); ++i) {
-            QVariant v = values[i];
             const QString name = i < m_keys.size() ? m_keys[i] : m_fixed[i - m_keys.size()].first;
             const ColumnInfo c = m_columns.value(name.toLower());
+            QVariant& v = values[i];
             // The service writes a missing number as an empty text: it stays missing (NULL), or
             // takes the column's default where the column cannot hold NULL.
             if (c.numeric && (v.isNull() || v.toString().trimmed().isEmpty()))
                 v = c.nullable ? QVariant() : c.fallback;
             else if (!c.numeric && v.isNull() && !c.nullable)
                 v = c.fallback.isNull() ? QVariant(QString()) : c.fallback;
-            m_query.bindValue(int(i), v);
         }
-        if (!m_query.exec())
-            throw Failed{row_text(n) + database_failure()};
+        m_pending.append({n, values});
+        if (m_pending.size() >= batch)
+            flush();
+    }
+
+    /// Writes the rows taken so far.
+    void flush() {
+        if (m_pending.isEmpty())
+            return;
+        if (!exec(m_pending)) {
+            // The failed statement changed nothing; row by row, the first to fail is named.
+            for (const Pending& p : std::as_const(m_pending))
+                if (!exec({p}))
+                    throw Failed{row_text(p.n) + m_error};
+            throw Failed{m_tag + QStringLiteral(": ") + m_error};
+        }
+        m_pending.clear();
     }
 
 private:
-    QString row_text(qsizetype n) const { return m_tag + QStringLiteral(" 第 %1 行: ").arg(n + 1); }
-    QString database_failure() {
-        const QSqlError e = m_query.lastError();
-        const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        m_sql.fail(text, m_statement);
-        return text;
+    struct Pending {
+        qsizetype n;
+        QList<QVariant> values;
+    };
+
+    bool exec(const QList<Pending>& rows) {
+        QStringList marks;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            marks << m_row_marks;
+        const QString statement = m_head + marks.join(QLatin1Char(',')) + m_tail;
+        QSqlQuery q(m_sql.db());
+        bool ok = q.prepare(statement);
+        int at = 0;
+        for (const Pending& p : rows)
+            for (const QVariant& v : p.values)
+                q.bindValue(at++, v);
+        ok = ok && q.exec();
+        if (!ok) {
+            const QSqlError e = q.lastError();
+            m_error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            m_sql.fail(m_error, m_head + m_row_marks + m_tail);
+        }
+        return ok;
     }
+
+    QString row_text(qsizetype n) const { return m_tag + QStringLiteral(" 第 %1 行: ").arg(n + 1); }
 
     Sql& m_sql;
     QString m_tag;
     QString m_table;
     QStringList m_keys;
     QList<std::pair<QString, QVariant>> m_fixed;
-    QSqlQuery m_query;
-    QString m_statement;
+    QString m_head, m_row_marks, m_tail;
     QHash<QString, ColumnInfo> m_columns;
-    bool m_prepared = false;
+    QList<Pending> m_pending;
+    QString m_error;
 };
 
 QJsonArray tag_array(const ServiceReply& reply, const QString& tag) {
@@ -278,10 +306,11 @@ const QStringList& food_columns() {
 
 void write_all(const SyncRun& run, RowWriter& w, const QJsonArray& rows) {
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i % 100 == 0)
+        if (i % RowWriter::batch == 0)
             check_stop(run);
         w.write(rows[i], i);
     }
+    w.flush();
 }
 
 // Step 7: the data tags, in order, inside the caller's transaction.
@@ -350,9 +379,12 @@ void apply_reference_data(const SyncRun& run, const ServiceReply& reply, const Q
             if (i % 100 == 0)
                 check_stop(run);
             w.write(rows[i], i);
-            if (i % 100 == 0)
+            if (i % 100 == 0) {
+                w.flush(); // the status follows the rows written
                 run.report(QStringLiteral("食物材料库同步[%1%]").arg(i * 100 / total));
+            }
         }
+        w.flush();
         // New foods get their protein-source class like the shipped ones (only those without one).
         QString error;
         if (total > 0 && !classify_foods(sql.db(), &error)) {
