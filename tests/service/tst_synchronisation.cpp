@@ -112,7 +112,7 @@ private slots:
     void code_one_changes_no_table_but_stamps_and_processes_templates_and_fixups();
     void bad_answers_roll_back_and_keep_earlier_commits_data();
     void bad_answers_roll_back_and_keep_earlier_commits();
-    void deletions_of_unknown_tables_are_refused();
+    void service_statements_stay_confined();
     void basic_data_saved_offline_is_sent_once();
     void yumbrelctl_sync();
 
@@ -416,7 +416,7 @@ void TstSynchronisation::bad_answers_roll_back_and_keep_earlier_commits() {
     QCOMPARE(b.one(QStringLiteral("select count(*) from school_config")), QStringLiteral("1"));
 }
 
-void TstSynchronisation::deletions_of_unknown_tables_are_refused() {
+void TstSynchronisation::service_statements_stay_confined() {
     Bench b(QStringLiteral("sync_delete"));
     QVERIFY(test::exec_all(
         *b.s, {QStringLiteral("insert into supply_price (foodid, foodname) values ('1', 'a')")}));
@@ -425,9 +425,18 @@ void TstSynchronisation::deletions_of_unknown_tables_are_refused() {
         QStringLiteral("[{\"tab\":\"no_such_table\",\"col\":\"id\",\"del_id\":\"1\"},"
                        "{\"tab\":\"supply_price\",\"col\":\"foodid` = foodid or `1\",\"del_id\":\"x\"},"
                        "{\"tab\":\"supply_price\",\"col\":\"foodid\",\"del_id\":\"1' or '1'='1\"}]"));
+    // A fix-up text holding two statements runs neither.
+    b.service.set_tag(
+        QStringLiteral("get_last_code"), QStringLiteral("FIXSQLS"),
+        QStringLiteral("[{\"ID\":\"7\",\"SQLS\":\"update school_config set city = 'x'; drop table "
+                       "code_area\",\"ERRCODE\":\"0\"}]"));
     const SyncResult r = run_synchronisation(b.run(), false);
     QVERIFY2(r.ok, qPrintable(r.status));
     QVERIFY(b.log().contains(QStringLiteral("log_delete_code refused: no_such_table.id does not exist")));
+    QVERIFY(b.log().contains(QStringLiteral("upgradesql exec Error  id= 7  sql update school_config")));
+    QCOMPARE(b.one(QStringLiteral("select city from school_config")), QStringLiteral("杭州"));
+    QVERIFY(b.s->run(QStringLiteral("select count(*) from code_area")));
+    QCOMPARE(b.upgradeid(), QStringLiteral("7"));
     QCOMPARE(b.one(QStringLiteral("select count(*) from supply_price where foodid = '1'")),
              QStringLiteral("1"));
 }
