@@ -477,11 +477,12 @@ struct ServiceDouble::Impl {
             const std::string half = body.left(body.size() / 2).toStdString();
             const size_t whole = size_t(body.size());
             res.status = status;
-            res.set_content_provider(whole, content_type, [half](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset == 0)
-                    sink.write(half.data(), half.size());
-                return false;
-            });
+            res.set_content_provider(whole, content_type,
+                                     [half](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0)
+                                             sink.write(half.data(), half.size());
+                                         return false;
+                                     });
             record(r);
             return;
         }

@@ -124,8 +124,8 @@ public:
 
     /// Applies one option of the manual executable: "--tag" with "ACTION:TAG=VALUE" (set_tag) or
     /// "--fail" with "ACTION:HOW" (set_failure), HOW being 500, 302, hang, wrong_code,
-    /// no_closing_tag, not_integer, garbage_json, slow or cut_off; ACTION may be a page ("gettoken") or "*". False, with the
-    /// reason in `error`, for anything else.
+    /// no_closing_tag, not_integer, garbage_json, slow or cut_off; ACTION may be a page
+    /// ("gettoken") or "*". False, with the reason in `error`, for anything else.
     bool configure(const QString& option, const QString& argument, QString* error = nullptr);
 
 private:
