@@ -1,6 +1,7 @@
 #include "command_handlers.h"
 
 #include "analysis_handlers.h"
+#include "background_jobs.h"
 #include "children_window.h"
 #include "class_list_window.h"
 #include "dm.h"
@@ -59,13 +60,16 @@ MenuServices menu_services(Tmainform& w, TDM1& dm) {
     return s;
 }
 
-// What backup and restore use of the main window. The workers it will own are waited for
-// and held by `hold_background` as well once they exist.
+// What backup and restore use of the main window: the status timer and the service workers
+// are held while they work.
 MaintenanceServices maintenance_services(Tmainform& w) {
     MaintenanceServices s;
     s.service = w.service();
     s.set_message = [&w](const QString& text) { w.set_message(text); };
-    s.hold_background = [&w](bool hold) { hold ? w.status_timer().stop() : w.status_timer().start(); };
+    s.hold_background = [&w](bool hold) {
+        hold ? w.status_timer().stop() : w.status_timer().start();
+        hold_background_jobs(w, hold);
+    };
     s.after_restore = [&w] { w.refresh_status(); };
     return s;
 }
@@ -73,6 +77,7 @@ MaintenanceServices maintenance_services(Tmainform& w) {
 } // namespace
 
 void install_command_handlers(Tmainform& w, TDM1& dm) {
+    install_background_jobs(w, dm);
     w.run_login = [&w, &dm] { return run_login(dm, &w); };
     w.log_out = [&w, &dm] { login_out(*w.service(), dm); };
 

@@ -2,6 +2,7 @@
 
 #include "settings.h"
 #include "sharing_data.h"
+#include "sync_data.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -87,7 +88,7 @@ Tags canned_tags(const QString& key, const ServiceDouble::Request& r, int serial
                 {QStringLiteral("foods"), platform_foods_json()},
                 {QStringLiteral("food_cat"), platform_categories_json()}};
     if (key == QLatin1String("download_paper_all"))
-        return {{QStringLiteral("paper_modal_list"), QStringLiteral("[]")},
+        return {{QStringLiteral("paper_modal_list"), double_data::template_list()},
                 {QStringLiteral("version"), QStringLiteral("20251009")}};
     if (key == QLatin1String("query_max_upload_food_paper"))
         return {{QStringLiteral("last_sid"), zero}};
@@ -220,6 +221,8 @@ struct ServiceDouble::Impl {
     std::condition_variable wake;
     bool stopping = false;
     int hang_limit_ms = 30000;
+    int slow_ms = 1500;
+    bool full_reference_data = false;
     QList<Request> requests;
     std::function<void(const Request&)> observer;
     qint64 next_token = 1000;
@@ -316,6 +319,9 @@ struct ServiceDouble::Impl {
     // The tagged answer: the canned tags with the configured ones over them, one per line.
     QString tagged_answer(const Request& r, Failure failure, int serial) const {
         Tags answer = canned_tags(r.key, r, serial);
+        if (r.key == QLatin1String("get_last_code"))
+            answer += double_data::sync_tags(full_reference_data ? double_data::SyncSize::full
+                                                                 : double_data::SyncSize::small);
         for (const auto& [tag, value] : tags.value(r.key)) {
             const auto it =
                 std::find_if(answer.begin(), answer.end(), [&](const auto& t) { return t.first == tag; });
@@ -332,6 +338,8 @@ struct ServiceDouble::Impl {
             if (failure == Failure::wrong_code &&
                 tag.compare(QLatin1String("code"), Qt::CaseInsensitive) == 0)
                 value = QStringLiteral("1");
+            if (failure == Failure::garbage_json && value.startsWith(QLatin1Char('[')))
+                value = QStringLiteral("[{\"broken\": ") + value.mid(1, 20);
             text += QLatin1Char('<') + tag + QLatin1Char('>') + value;
             if (failure != Failure::no_closing_tag)
                 text += QStringLiteral("</") + tag + QLatin1Char('>');
@@ -432,11 +440,13 @@ struct ServiceDouble::Impl {
 
         Failure failure;
         int status = 200;
+        int slow = 0;
         QByteArray body;
         const char* content_type = "text/html; charset=utf-8";
         {
             const std::lock_guard guard(lock);
             failure = failure_for(r.key);
+            slow = slow_ms;
             if (r.has_field(QStringLiteral("token"))) {
                 bool number = false;
                 const qint64 token = r.field(QStringLiteral("token")).toLongLong(&number) - offset;
@@ -461,6 +471,22 @@ struct ServiceDouble::Impl {
         }
         if (failure == Failure::hang)
             hang();
+        if (failure == Failure::slow)
+            std::this_thread::sleep_for(std::chrono::milliseconds(slow));
+        if (failure == Failure::cut_off) {
+            // Half of the answer, then the connection drops.
+            const std::string half = body.left(body.size() / 2).toStdString();
+            const size_t whole = size_t(body.size());
+            res.status = status;
+            res.set_content_provider(whole, content_type,
+                                     [half](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0)
+                                             sink.write(half.data(), half.size());
+                                         return false;
+                                     });
+            record(r);
+            return;
+        }
         if (failure == Failure::status_500) {
             status = 500;
             body = "Internal Server Error";
@@ -645,6 +671,16 @@ void ServiceDouble::set_hang_limit_ms(int ms) {
     d->hang_limit_ms = ms;
 }
 
+void ServiceDouble::set_slow_ms(int ms) {
+    const std::lock_guard guard(d->lock);
+    d->slow_ms = ms;
+}
+
+void ServiceDouble::set_full_reference_data(bool full) {
+    const std::lock_guard guard(d->lock);
+    d->full_reference_data = full;
+}
+
 bool ServiceDouble::configure(const QString& option, const QString& argument, QString* error) {
     auto refuse = [&](const QString& why) {
         if (error)
@@ -673,6 +709,9 @@ bool ServiceDouble::configure(const QString& option, const QString& argument, QS
             {QStringLiteral("wrong_code"), Failure::wrong_code},
             {QStringLiteral("no_closing_tag"), Failure::no_closing_tag},
             {QStringLiteral("not_integer"), Failure::not_integer},
+            {QStringLiteral("garbage_json"), Failure::garbage_json},
+            {QStringLiteral("slow"), Failure::slow},
+            {QStringLiteral("cut_off"), Failure::cut_off},
             {QStringLiteral("none"), Failure::none},
         };
         for (const auto& [name, failure] : ways)
@@ -680,8 +719,8 @@ bool ServiceDouble::configure(const QString& option, const QString& argument, QS
                 set_failure(key, failure);
                 return true;
             }
-        return refuse(QStringLiteral("--fail knows 500, 302, hang, wrong_code, no_closing_tag, not_integer "
-                                     "and none, not ") +
+        return refuse(QStringLiteral("--fail knows 500, 302, hang, wrong_code, no_closing_tag, not_integer, "
+                                     "garbage_json, slow, cut_off and none, not ") +
                       rest);
     }
     return refuse(QStringLiteral("unknown option ") + option);

@@ -60,6 +60,9 @@ public:
         hang,           ///< no answer until the double stops (or the hang limit passes)
         no_closing_tag, ///< every closing tag is left out
         not_integer,    ///< gettoken.php: a body that is no decimal integer
+        garbage_json,   ///< every tag that holds a JSON array holds broken JSON instead
+        slow,           ///< the usual answer, after a delay (set_slow_ms)
+        cut_off,        ///< the connection drops after half of the answer
     };
 
     /// The token offset the program uses unless its settings say otherwise.
@@ -113,11 +116,16 @@ public:
     void set_failure(const QString& key, Failure failure);
     /// The longest a hanging answer waits (default 30 s).
     void set_hang_limit_ms(int ms);
+    /// How long a slow answer waits (default 1500 ms).
+    void set_slow_ms(int ms);
+    /// `get_last_code` answers with every shipped food, reference-intake row and growth table
+    /// (true) or with a few of them and 250 foods (false, the default).
+    void set_full_reference_data(bool full);
 
     /// Applies one option of the manual executable: "--tag" with "ACTION:TAG=VALUE" (set_tag) or
     /// "--fail" with "ACTION:HOW" (set_failure), HOW being 500, 302, hang, wrong_code,
-    /// no_closing_tag or not_integer; ACTION may be a page ("gettoken") or "*". False, with the
-    /// reason in `error`, for anything else.
+    /// no_closing_tag, not_integer, garbage_json, slow or cut_off; ACTION may be a page
+    /// ("gettoken") or "*". False, with the reason in `error`, for anything else.
     bool configure(const QString& option, const QString& argument, QString* error = nullptr);
 
 private:
