@@ -15,6 +15,7 @@ struct RowColumn {
     enum class Kind {
         text,   ///< shown as it is
         whole,  ///< a whole number (absences)
+        flag,   ///< 0 or 1 (one child's absences); other keys are ignored
         amount, ///< a decimal amount, up to 4 decimals (斤, g)
         remark, ///< free text of at most 100 characters
     };
