@@ -5,8 +5,8 @@
 // On a private server of a new home folder with the shipped reference data (offscreen):
 // 1. opening the food list window "食物材料国家标准库" (tree, first big category listed, shown);
 // 2. selecting the root that lists every food;
-// 3. every keystroke of typed search texts (the filter over the fetched rows and the repaint);
-//    target: under 50 ms each;
+// 3. every keystroke of typed search texts (the filter over the fetched rows with the kitchen's
+//    words, the ranking of the matches and the repaint); target: under 50 ms each;
 // 4. selecting each kind of node: its time, the number of SELECT statements it sends (one) and
 //    the server's plan for it.
 #include "bench_common.h"
@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <ctime>
 
 using namespace yb;
 using bench::BenchHome;
@@ -41,12 +42,23 @@ QString ms(double v) {
     return QString::number(v, 'f', 2) + QStringLiteral(" ms");
 }
 
+// The processor time this thread has used, in milliseconds: what a keystroke costs without the
+// waits for a processor that other programs on a busy machine add to the wall-clock time.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+double g_last_cpu = 0; // of the last timed()
+
 // Runs `what` and returns its time in milliseconds, the events it posted (painting) included.
 template <typename F> double timed(F&& what) {
     QElapsedTimer t;
+    const double cpu = thread_cpu_ms();
     t.start();
     what();
     QApplication::processEvents();
+    g_last_cpu = thread_cpu_ms() - cpu;
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -93,10 +105,13 @@ int main(int argc, char** argv) {
         std::vector<double> root;
         std::vector<double> first_key;
         std::vector<double> keys;
+        std::vector<double> key_cpu;
         double worst_key = 0;
         QString worst_text;
-        const QStringList texts{QStringLiteral("0811"), QStringLiteral("dm"), QStringLiteral("jd"),
-                                QStringLiteral("牛奶"), QStringLiteral("xmz")};
+        const QStringList texts{QStringLiteral("0811"), QStringLiteral("dm"),  QStringLiteral("jd"),
+                                QStringLiteral("牛奶"), QStringLiteral("xmz"), QStringLiteral("鸡蛋"),
+                                QStringLiteral("大米"), QStringLiteral("盐"),  QStringLiteral("土豆"),
+                                QStringLiteral("酱油"), QStringLiteral("cdj")};
         for (int run = 0; run < runs; ++run) {
             Tfoodbase* w = nullptr;
             opening.push_back(timed([&] {
@@ -114,6 +129,7 @@ int main(int argc, char** argv) {
                 for (int n = 1; n <= text.size(); ++n) {
                     const double t = timed([&] { b->search_field()->setText(text.left(n)); });
                     keys.push_back(t);
+                    key_cpu.push_back(g_last_cpu);
                     if (t > worst_key) {
                         worst_key = t;
                         worst_text = text.left(n);
@@ -143,6 +159,8 @@ int main(int argc, char** argv) {
             << ms(median(first_key)) << Qt::endl;
         out << "search keystroke (" << keys.size() << " keystrokes): median " << ms(median(keys))
             << ", worst " << ms(worst_key) << " (\"" << worst_text << "\"; target < 50 ms)" << Qt::endl;
+        out << "  processor time of a keystroke: median " << ms(median(key_cpu)) << ", worst "
+            << ms(*std::max_element(key_cpu.begin(), key_cpu.end())) << Qt::endl;
 
         // Each kind of node: its time, its SELECTs and the server's plan.
         Tfoodbase w(dm);

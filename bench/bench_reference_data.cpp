@@ -3,11 +3,13 @@
 //   bench_reference_data [--runs N]
 //
 // On a private server of a new home folder: N times (default 5) a new database with the schema
-// and then the whole reference data in one transaction (the time printed is the load alone);
+// and then the whole reference data in one transaction, with the starter keywords and dishes of a
+// new database (the time printed is the load alone);
 // then loading again over a loaded database (what `yumbrelctl data load` does). Target: a new
-// database is loaded in under 5 s.
+// database is loaded in under 1 s.
 #include "bench_common.h"
 #include "connection.h"
+#include "growth_reference_data.h"
 #include "managed_server.h"
 #include "reference_data.h"
 #include "schema.h"
@@ -64,10 +66,14 @@ int main(int argc, char** argv) {
     const DbSettings connection = effective_connection(home.path(), settings);
     const QString name = QStringLiteral("bench_reference");
 
-    int rows = 0;
-    for (const ReferenceTable& t : reference_tables())
+    const QList<ReferenceTable> tables = reference_tables() + starter_tables() + growth_reference_tables();
+    int rows = 0, growth_rows = 0;
+    for (const ReferenceTable& t : tables)
         rows += t.rows;
-    out << "reference data: " << reference_tables().size() << " tables, " << rows << " rows" << Qt::endl;
+    for (const ReferenceTable& t : growth_reference_tables())
+        growth_rows += t.rows;
+    out << "reference data: " << tables.size() << " tables, " << rows << " rows (" << growth_rows
+        << " of them the growth references)" << Qt::endl;
 
     std::vector<double> times;
     for (int i = 0; i < runs && error.isEmpty(); ++i) {
@@ -77,16 +83,33 @@ int main(int argc, char** argv) {
             break;
         QElapsedTimer t;
         t.start();
-        if (!load_reference_data(QSqlDatabase::database(name, false), &error))
+        if (!load_reference_data(QSqlDatabase::database(name, false), &error, true))
             break;
         times.push_back(t.nsecsElapsed() / 1e6);
         out << "  new database " << i + 1 << ": " << QString::number(times.back(), 'f', 0) << " ms"
             << Qt::endl;
         close_database(name);
     }
+    // The growth references alone, so that the rest can be told from them.
+    std::vector<double> growth;
+    for (int i = 0; i < runs && error.isEmpty(); ++i) {
+        if (!recreate_database(server.socket_path(), settings.database, &error) ||
+            !open_database(name, connection, &error) ||
+            !apply_schema(QSqlDatabase::database(name, false), &error))
+            break;
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        QElapsedTimer t;
+        t.start();
+        if (!db.transaction() || !load_growth_references(db, &error) || !db.commit())
+            break;
+        growth.push_back(t.nsecsElapsed() / 1e6);
+        close_database(name);
+    }
     if (error.isEmpty()) {
         out << "load into a new database: median " << QString::number(median(times), 'f', 0)
-            << " ms (target < 5000 ms)" << Qt::endl;
+            << " ms (target < 1000 ms)" << Qt::endl;
+        out << "  of it the growth references alone: median " << QString::number(median(growth), 'f', 0)
+            << " ms" << Qt::endl;
         QElapsedTimer t;
         t.start();
         if (open_database(name, connection, &error) &&

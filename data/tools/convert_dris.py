@@ -8,7 +8,10 @@ Writes  reference/dris_v2.tsv
 Rules (see reference/PROVENANCE.md):
 - sid = 2023 * 1000 + age * 10 + sex code (1 男, 0 女); called = "2023版" + age + "岁" + sex.
 - ENGK: EER at physical activity level II (the only level printed for ages 1 to 5).
-- PR: protein RNI; CARB: carbohydrate EAR (the only gram value the book gives).
+- PR: protein RNI. CARB: the lower bound of the carbohydrate energy share in grams,
+  ENGK * st_carb_l / 100 / 4 rounded half up to one decimal, where the book publishes that share
+  (every age 1 to 18); the carbohydrate EAR where it does not. The EAR (120 g) alone lets almost
+  any menu pass: a menu is judged by whether it reaches the standard.
 - FA_R: the fat AI where the book gives one (35 %E, ages 1 to 3), else the middle of the AMDR;
   FA_W = ENGK * FA_R / 100 / 9, 4 decimals.
 - VA, Vb1, VB2, VB3, VC, CA, ZN, Fe, SE: RNI; VE: AI.
@@ -28,6 +31,7 @@ COLUMNS = (
     "st_pr_low st_pr_h st_carb_l st_carb_h st_fat_l st_fat_h st_hieg_pr_l st_year"
 ).split()
 SEX = {"M": ("男", 1), "F": ("女", 0)}
+CARB_RULE = []  # (age, sex, ENGK, st_carb_l, CARB shipped, carbohydrate EAR), printed for the provenance
 
 # by-age column -> (nutrient, value type, value field) of the long file
 CHECKS = {
@@ -81,6 +85,9 @@ def main():
         else:
             fa_r = (dec(r["fat_amdr_low_pctE"]) + dec(r["fat_amdr_high_pctE"])) / 2
         fa_w = engk * fa_r / 100 / 9
+        carb_low = dec(r["carb_amdr_low_pctE"])
+        carb = engk * carb_low / 100 / 4 if carb_low is not None else dec(r["carb_ear_g"])
+        CARB_RULE.append((age, sex_text, fmt(engk), fmt(carb_low), fmt(carb, 1), fmt(dec(r["carb_ear_g"]))))
         values = {
             "sid": str(EDITION * 1000 + age * 10 + sex_code),
             "called": f"{EDITION}版{age}岁{sex_text}",
@@ -91,7 +98,7 @@ def main():
             "FA_R": fmt(fa_r),
             "FA_W": fmt(fa_w, 4),
             "VA": fmt(dec(r["vita_rni_ugRAE"])),
-            "CARB": fmt(dec(r["carb_ear_g"])),
+            "CARB": fmt(carb, 1),
             "Vb1": fmt(dec(r["thiamin_rni_mg"])),
             "VB2": fmt(dec(r["riboflavin_rni_mg"])),
             "VB3": fmt(dec(r["niacin_rni_mgNE"])),
@@ -118,6 +125,9 @@ def main():
     if len(out) != 36 or out[-1][0] != "2023181":
         raise SystemExit("expected ages 1 to 18 of both sexes, the highest sid 2023181")
     write_tsv("dris_v2", COLUMNS, out)
+    print("  CARB: age sex ENGK st_carb_l -> CARB (EAR)")
+    for age, sex, engk, low, carb, ear in CARB_RULE:
+        print(f"    {age} {sex} {engk} {low} -> {carb} ({ear})")
 
 
 if __name__ == "__main__":

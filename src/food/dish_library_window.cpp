@@ -6,6 +6,7 @@
 #include "dm.h"
 #include "food_pickers.h"
 #include "keyword_chooser.h"
+#include "missing_values.h"
 #include "prompt.h"
 #include "record_grid.h"
 
@@ -227,7 +228,8 @@ void Tfood_one_mat::dish_changed() {
 void Tfood_one_mat::refresh_summary() {
     Sql sql = m_dm.sql();
     const int bh = m_dishes->current_row() < 0 ? -1 : m_dishes->value(QStringLiteral("BH")).toInt();
-    const DishSummaryText t = dish_summary_text(compute_dish_summary(sql, bh).value_or(DishSummary{}));
+    const DishSummary summary = compute_dish_summary(sql, bh).value_or(DishSummary{});
+    const DishSummaryText t = dish_summary_text(summary);
     const std::pair<const char*, QString> values[] = {{"weight", t.weight},
                                                       {"energy", t.energy},
                                                       {"protein", t.protein},
@@ -238,8 +240,23 @@ void Tfood_one_mat::refresh_summary() {
                                                       {"fat_kcal", t.fat_kcal},
                                                       {"carbohydrate", t.carbohydrate},
                                                       {"carbohydrate_kcal", t.carbohydrate_kcal}};
-    for (const auto& [name, text] : values)
-        m_summary.value(QLatin1String(name))->setText(text);
+    // Figures summed over foods that lack the value carry "*" and say how many foods lack it.
+    const DishSummary::Missing& m = summary.missing;
+    const QHash<QString, int> missing{{QStringLiteral("energy"), m.energy},
+                                      {QStringLiteral("protein"), m.protein},
+                                      {QStringLiteral("protein_kcal"), m.protein},
+                                      {QStringLiteral("animal_protein"), m.animal_protein},
+                                      {QStringLiteral("animal_protein_kcal"), m.animal_protein},
+                                      {QStringLiteral("fat"), m.fat},
+                                      {QStringLiteral("fat_kcal"), m.fat},
+                                      {QStringLiteral("carbohydrate"), m.carbohydrate},
+                                      {QStringLiteral("carbohydrate_kcal"), m.carbohydrate}};
+    for (const auto& [name, text] : values) {
+        QLabel* label = m_summary.value(QLatin1String(name));
+        const int foods = missing.value(QLatin1String(name));
+        label->setText(text + missing_mark(foods));
+        label->setToolTip(missing_tip(foods));
+    }
 }
 
 bool Tfood_one_mat::has_dish() {

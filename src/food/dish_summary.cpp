@@ -16,14 +16,20 @@ QString DishSummary::animal_protein_kcal() const {
 }
 
 std::optional<DishSummary> compute_dish_summary(Sql& sql, int bh) {
-    QSqlQuery q = sql.query(QStringLiteral("select sum(a.W), sum(a.W*c.ENERGY/100), sum(a.W*c.PROTEIN/100), "
-                                           "sum(a.W*c.PROTEIN*4/100), "
-                                           "sum(if(c.xiancat=1, a.W*c.PROTEIN/100, 0)), "
-                                           "sum(a.W*c.FAT/100), sum(a.W*c.FAT*9/100), "
-                                           "sum(a.W*c.CARBOHYDRA/100), sum(a.W*c.CARBOHYDRA*4/100) "
-                                           "from food_m_b a join food_nutr c  where c.FOODID = a.fbh "
-                                           "AND a.BH= :A"),
-                            {{QStringLiteral("A"), bh}});
+    QSqlQuery q =
+        sql.query(QStringLiteral("select sum(a.W), sum(a.W*c.ENERGY/100), sum(a.W*c.PROTEIN/100), "
+                                 "sum(a.W*c.PROTEIN*4/100), "
+                                 "sum(if(c.xiancat=1, a.W*c.PROTEIN/100, 0)), "
+                                 "sum(a.W*c.FAT/100), sum(a.W*c.FAT*9/100), "
+                                 "sum(a.W*c.CARBOHYDRA/100), sum(a.W*c.CARBOHYDRA*4/100), "
+                                 "count(distinct if(c.ENERGY is null, a.fbh, null)), "
+                                 "count(distinct if(c.PROTEIN is null, a.fbh, null)), "
+                                 "count(distinct if(c.xiancat=1 and c.PROTEIN is null, a.fbh, null)), "
+                                 "count(distinct if(c.FAT is null, a.fbh, null)), "
+                                 "count(distinct if(c.CARBOHYDRA is null, a.fbh, null)) "
+                                 "from food_m_b a join food_nutr c  where c.FOODID = a.fbh "
+                                 "AND a.BH= :A"),
+                  {{QStringLiteral("A"), bh}});
     if (!sql.ok())
         return std::nullopt;
     DishSummary s;
@@ -39,6 +45,8 @@ std::optional<DishSummary> compute_dish_summary(Sql& sql, int bh) {
     s.fat_kcal = text(6);
     s.carbohydrate = text(7);
     s.carbohydrate_kcal = text(8);
+    s.missing = {q.value(9).toInt(), q.value(10).toInt(), q.value(11).toInt(), q.value(12).toInt(),
+                 q.value(13).toInt()};
     return s;
 }
 

@@ -22,6 +22,13 @@ struct DishSummary {
     QString carbohydrate;      ///< Σ W × CARBOHYDRA / 100
     QString carbohydrate_kcal; ///< Σ W × CARBOHYDRA × 4 / 100
 
+    /// How many of the dish's foods lack the value each figure is summed from (their share is
+    /// missing from the figure, not counted as 0).
+    struct Missing {
+        int energy = 0, protein = 0, animal_protein = 0, fat = 0, carbohydrate = 0;
+        bool operator==(const Missing&) const = default;
+    } missing;
+
     /// The energy of the animal protein, 4 kcal a gram; "0" when there is none.
     QString animal_protein_kcal() const;
 };

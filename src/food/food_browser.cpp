@@ -19,6 +19,17 @@ namespace {
 constexpr int k_node_role = Qt::UserRole + 1;
 }
 
+QLabel* food_flag_legend(QWidget* parent) {
+    auto* legend =
+        new QLabel(QStringLiteral("<span style=\"background:#FFE0B2\">&nbsp;数据存疑&nbsp;</span>&nbsp;&nbsp;"
+                                  "<span style=\"background:#CFDBEB\">&nbsp;数据不全&nbsp;</span>"),
+                   parent);
+    legend->setObjectName(QStringLiteral("flag_legend"));
+    legend->setToolTip(QStringLiteral("名称带颜色的食材有存疑或缺少的数值；鼠标停在名称上可看详情与数据来源。"
+                                      "缺少的数值按空白处理，不计为 0。"));
+    return legend;
+}
+
 FoodBrowser::FoodBrowser(TDM1& dm, Options options, QWidget* parent)
     : QWidget(parent)
     , m_dm(dm)
@@ -42,6 +53,10 @@ FoodBrowser::FoodBrowser(TDM1& dm, Options options, QWidget* parent)
                                                                  : -1});
     m_grid->set_columns(columns);
     m_grid->set_search_fields(QStringLiteral("FOODID"), QStringLiteral("FOODNAME"), QStringLiteral("SPELL"));
+    {
+        Sql sql = m_dm.sql();
+        m_grid->set_food_facts(std::make_shared<const FoodFacts>(read_food_facts(sql)));
+    }
     if (m_options.price_marker)
         m_grid->set_marker(QStringLiteral("cu_price"), QStringLiteral("FOODID"), QColor(0xCC, 0xFF, 0xCC));
 
@@ -63,6 +78,8 @@ FoodBrowser::FoodBrowser(TDM1& dm, Options options, QWidget* parent)
     m_bottom = new QHBoxLayout;
     m_bottom->addWidget(new QLabel(m_options.search_label, this));
     m_bottom->addWidget(m_search);
+    m_bottom->addSpacing(12);
+    m_bottom->addWidget(food_flag_legend(this));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter, 1);

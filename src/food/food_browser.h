@@ -16,6 +16,9 @@ namespace yb {
 class SearchGrid;
 class TDM1;
 
+/// The legend of the marks of suspect and incomplete foods, for the row below a food list.
+QLabel* food_flag_legend(QWidget* parent);
+
 /// The food tree beside the list of its foods, with the search row below them. Selecting a
 /// node lists its foods (one query); typing in the search field lists all foods (the first
 /// root) and filters the fetched rows by number, name or spell code. The food list window and

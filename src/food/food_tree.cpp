@@ -119,11 +119,4 @@ QList<FieldCaption> food_nutr_columns() {
 FoodSearch::FoodSearch(const QString& text, bool trim)
     : m_needle((trim ? text.trimmed() : text).toUpper()) {}
 
-bool FoodSearch::matches(const QString& foodid, const QString& foodname, const QString& spell) const {
-    if (m_needle.isEmpty())
-        return true;
-    return foodid.contains(m_needle, Qt::CaseInsensitive) ||
-           foodname.contains(m_needle, Qt::CaseInsensitive) || spell.contains(m_needle, Qt::CaseInsensitive);
-}
-
 } // namespace yb

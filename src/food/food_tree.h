@@ -39,14 +39,28 @@ struct FieldCaption {
 /// SPELL, without A_VIT_E.
 QList<FieldCaption> food_nutr_columns();
 
+struct FoodFacts;
+
 /// The food search: a typed text against the food number, name and spell code of the listed
-/// rows. The text is upper-cased (and trimmed unless told otherwise) and matches as a plain
-/// substring, without regard to letter case; an empty text matches every food.
+/// rows and the kitchen's words for the food (its aliases and their spell codes). The text is
+/// upper-cased (and trimmed unless told otherwise) and matches as a plain substring, without
+/// regard to letter case; an empty text matches every food.
 class FoodSearch {
 public:
     explicit FoodSearch(const QString& text = {}, bool trim = true);
     bool matches_all() const { return m_needle.isEmpty(); }
-    bool matches(const QString& foodid, const QString& foodname, const QString& spell = {}) const;
+    bool matches(const QString& foodid, const QString& foodname, const QString& spell = {},
+                 const FoodFacts* facts = nullptr) const {
+        return rank(foodid, foodname, spell, facts) >= 0;
+    }
+    /// Where a matching food goes in the results, lower first; -1 when it does not match. By the
+    /// kind of match: the exact name, an exact alias (the food the word usually means first), a
+    /// name, alias, spell code or number starting with the text, a representative value (代表值),
+    /// then any other match; within each kind sound foods before suspect and incomplete ones,
+    /// then an alias's foods in its order, otherwise representative values first. Equal ranks
+    /// keep the list's order (the food number).
+    int rank(const QString& foodid, const QString& foodname, const QString& spell = {},
+             const FoodFacts* facts = nullptr) const;
 
 private:
     QString m_needle;

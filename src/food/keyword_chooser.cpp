@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,6 +39,7 @@ TEATCAT::TEATCAT(TDM1& dm, const QString& text, QWidget* parent)
         policy.setRetainSizeWhenHidden(true);
         box->setSizePolicy(policy);
         box->setContextMenuPolicy(Qt::CustomContextMenu);
+        box->setToolTip(QStringLiteral("右键：增加关键词 / 删除关键词"));
         connect(box, &QWidget::customContextMenuRequested, this,
                 [this, box, i](const QPoint& p) { context_menu(i, box->mapToGlobal(p)); });
         grid->addWidget(box, i % 16, i / 16);
@@ -52,8 +54,14 @@ TEATCAT::TEATCAT(TDM1& dm, const QString& text, QWidget* parent)
     QHBoxLayout* buttons = button_row(
         {make_button(this, this, QStringLiteral("确定&Y"), QStringLiteral("ok"), &TEATCAT::confirm),
          make_button(this, this, QStringLiteral("取消&C"), QStringLiteral("cancel"), &QDialog::reject)});
+    // How to add keywords: the right-click menu cannot be seen.
+    auto* hint =
+        new QLabel(QStringLiteral("提示：在关键词上（或空白处）点击鼠标右键，可以增加或删除关键词"), this);
+    hint->setObjectName(QStringLiteral("hint"));
+    hint->setStyleSheet(QStringLiteral("QLabel { color: #55677A; }"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel, 1);
+    layout->addWidget(hint);
     layout->addLayout(buttons);
 
     show_keywords();

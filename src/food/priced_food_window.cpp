@@ -56,6 +56,7 @@ Tfoodbase_cust::Tfoodbase_cust(TDM1& dm, std::function<void()> on_prices_changed
                          {QStringLiteral("price"), QStringLiteral("参考单价(元)"), 110},
                          {QStringLiteral("cu_price"), QStringLiteral("我的定价(元)"), 110}});
     m_grid->set_search_fields(QStringLiteral("foodid"), QStringLiteral("foodname"));
+    m_grid->set_food_facts(std::make_shared<const FoodFacts>(read_food_facts(sql)));
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
     m_search = new QLineEdit(this);

@@ -1,21 +1,37 @@
 #include "search_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 
 namespace yb {
 
-/// Keeps the rows the search matches and paints the marker cells.
+namespace {
+// Suspect and incomplete foods: the name cell's colour and icon.
+const QColor k_suspect_colour(0xFF, 0xE0, 0xB2);
+const QColor k_incomplete_colour(0xCF, 0xDB, 0xEB);
+} // namespace
+
+/// Keeps the rows the search matches, in the order of their rank, and paints the marker cells
+/// and the marks of flagged foods.
 class RowSearchProxy : public QSortFilterProxyModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    explicit RowSearchProxy(QObject* parent)
+        : QSortFilterProxyModel(parent) {
+        setDynamicSortFilter(false);
+    }
 
     QString id_field, name_field, spell_field, marker_field, cell_field;
     QColor marker_colour;
+    std::shared_ptr<const FoodFacts> facts;
 
     void set_search(const FoodSearch& s) {
         m_search = s;
-        invalidateRowsFilter();
+        m_rank.fill(-1, rows()->rowCount());
+        invalidate();
+        // Ranked while searching; the list's own order (the food number) otherwise.
+        sort(m_search.matches_all() ? -1 : 0);
     }
     void fields_changed() {
         FetchedRows* r = const_cast<FetchedRows*>(rows());
@@ -36,6 +52,22 @@ public:
         if (role == Qt::BackgroundRole && m_marker >= 0 && index.column() == m_cell &&
             rows()->value(mapToSource(index).row(), m_marker).toInt() == 1)
             return marker_colour;
+        if (facts && index.column() == m_name &&
+            (role == Qt::BackgroundRole || role == Qt::DecorationRole || role == Qt::ToolTipRole)) {
+            const int row = mapToSource(index).row();
+            const auto it = facts->quality.constFind(rows()->value(row, m_id).toString());
+            if (role == Qt::ToolTipRole)
+                return food_facts_tip(rows()->value(row, m_name).toString(),
+                                      it == facts->quality.constEnd() ? FoodFacts::Quality{} : *it);
+            const QString flag = it == facts->quality.constEnd() ? QString() : it->flag;
+            const bool suspect = flag == QLatin1String("suspect");
+            if (!suspect && flag != QLatin1String("incomplete"))
+                return {};
+            if (role == Qt::BackgroundRole)
+                return suspect ? k_suspect_colour : k_incomplete_colour;
+            return QApplication::style()->standardIcon(suspect ? QStyle::SP_MessageBoxWarning
+                                                               : QStyle::SP_MessageBoxInformation);
+        }
         return QSortFilterProxyModel::data(index, role);
     }
 
@@ -44,14 +76,26 @@ protected:
         if (m_search.matches_all())
             return true;
         const FetchedRows* r = rows();
-        return m_search.matches(r->value(row, m_id).toString(), r->value(row, m_name).toString(),
-                                m_spell < 0 ? QString() : r->value(row, m_spell).toString());
+        const int rank =
+            m_search.rank(r->value(row, m_id).toString(), r->value(row, m_name).toString(),
+                          m_spell < 0 ? QString() : r->value(row, m_spell).toString(), facts.get());
+        if (m_rank.size() != r->rowCount()) // new rows under an old search
+            m_rank.fill(-1, r->rowCount());
+        m_rank[row] = rank;
+        return rank >= 0;
+    }
+
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const int l = left.row(), r = right.row();
+        const int lr = l < m_rank.size() ? m_rank[l] : 0, rr = r < m_rank.size() ? m_rank[r] : 0;
+        return lr != rr ? lr < rr : l < r;
     }
 
 private:
     const FetchedRows* rows() const { return static_cast<const FetchedRows*>(sourceModel()); }
 
     FoodSearch m_search;
+    mutable QVector<int> m_rank; // by source row, filled while filtering
     int m_id = -1, m_name = -1, m_spell = -1, m_marker = -1, m_cell = -1;
 };
 
@@ -103,6 +147,10 @@ void SearchGrid::set_search_fields(const QString& id_field, const QString& name_
     m_proxy->name_field = name_field;
     m_proxy->spell_field = spell_field;
     m_proxy->fields_changed();
+}
+
+void SearchGrid::set_food_facts(std::shared_ptr<const FoodFacts> facts) {
+    m_proxy->facts = std::move(facts);
 }
 
 void SearchGrid::set_marker(const QString& marker_field, const QString& cell_field, const QColor& colour) {

@@ -1,20 +1,24 @@
 #pragma once
 
 #include "fetched_rows.h"
+#include "food_search.h"
 #include "food_tree.h"
 #include "record_grid.h"
 
 #include <QColor>
 #include <QTableView>
 
+#include <memory>
+
 namespace yb {
 
 class RowSearchProxy;
 
 /// A read-only grid over fetched rows that the search filters on the client, without asking
-/// the database again: the food lists, the food picker and the priced foods use it. Rows are
-/// counted as the grid shows them (after the search). Loading or searching makes the first
-/// row the current one, as a record set would.
+/// the database again: the food lists, the food picker and the priced foods use it. While a
+/// text is searched the rows are ranked (FoodSearch::rank), otherwise they keep the query's
+/// order. Rows are counted as the grid shows them (after the search). Loading or searching makes
+/// the first row the current one, as a record set would.
 class SearchGrid : public QTableView {
     Q_OBJECT
 public:
@@ -25,6 +29,9 @@ public:
     /// The fields the search looks in: food number, name and (optionally) spell code.
     void set_search_fields(const QString& id_field, const QString& name_field,
                            const QString& spell_field = {});
+    /// The foods' aliases (for the search) and quality: the name cell of a suspect or incomplete
+    /// food gets a colour and an icon, every name cell a tool tip with the source and any doubt.
+    void set_food_facts(std::shared_ptr<const FoodFacts> facts);
     /// Paints the cell of `cell_field` in `colour` in rows whose `marker_field` is 1.
     void set_marker(const QString& marker_field, const QString& cell_field, const QColor& colour);
 

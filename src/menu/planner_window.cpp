@@ -4,7 +4,9 @@
 #include "decimal_text.h"
 #include "dm.h"
 #include "meal_kind.h"
+#include "menu_missing.h"
 #include "menu_model.h"
+#include "missing_values.h"
 #include "placement.h"
 #include "placement_dialog.h"
 #include "prompt.h"
@@ -35,6 +37,13 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignRight
     auto* i = new QTableWidgetItem(text);
     i->setTextAlignment(align);
     return i;
+}
+
+// A figure summed over foods that lack its value: "*" and how many foods lack it.
+QTableWidgetItem* marked(QTableWidgetItem* item, int foods) {
+    item->setText(item->text() + missing_mark(foods));
+    item->setToolTip(missing_tip(foods));
+    return item;
 }
 
 QString shown(const QString& decimal) {
@@ -298,11 +307,13 @@ void Tplan_food_week_form::load_weekday() {
 void Tplan_food_week_form::refresh_comparison() {
     Sql sql = m_dm.sql();
     const DayComparison c = day_comparison(sql, m_sid, m_weekday, m_dris, m_engstand);
+    const MenuMissing missing = menu_missing_values_of_day(sql, m_sid, m_weekday);
     for (int i = 0; i < DayComparison::k_values; ++i) {
         const int col = i + 1;
         // All three rows with the two decimals the share is computed from, so the figures line up.
         m_comparison->setItem(0, col, cell(c.has_standard ? two_places(c.standard[i]) : QString()));
-        m_comparison->setItem(1, col, cell(two_places(c.current[i])));
+        m_comparison->setItem(
+            1, col, marked(cell(two_places(c.current[i])), missing.foods(m_weekday, k_day_comparison_columns[i])));
         QTableWidgetItem* share =
             cell(c.has_standard ? share_of_standard(c.current[i], c.standard[i]) : QString());
         if (i < 12) // selenium stays uncoloured
@@ -372,6 +383,7 @@ void Tplan_food_week_form::remove_placement(const QString& meal) {
 void Tplan_food_week_form::load_week() {
     Sql sql = m_dm.sql();
     m_rows = week_analysis(sql, m_sid, m_dris);
+    const MenuMissing missing = menu_missing_values(sql, m_sid);
     m_week->setRowCount(0);
     for (const MenuWeekRow& r : m_rows) {
         const int row = m_week->rowCount();
@@ -379,8 +391,12 @@ void Tplan_food_week_form::load_week() {
         bool weekday = false;
         const int day = r.label.toInt(&weekday);
         m_week->setItem(row, 0, cell(weekday ? weekday_name(day) : r.label, Qt::AlignCenter));
+        // A weekday's sums and the week's average (0) are marked; the standard row has none (-1).
+        const int scope = weekday ? day : r.label == QStringLiteral("平均") ? 0 : -1;
         for (int c = 1; c < 21; ++c)
-            m_week->setItem(row, c, cell(shown(r.values[k_week_order[c] - 1])));
+            m_week->setItem(
+                row, c,
+                marked(cell(shown(r.values[k_week_order[c] - 1])), missing.foods(scope, k_week_order[c])));
     }
 }
 

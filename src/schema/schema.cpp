@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -133,6 +134,25 @@ bool apply_schema(QSqlDatabase db, QString* error, bool* created) {
              error))
         return false;
 
+    // Which scripts ran is recorded script by script: a script is numbered by the work that added
+    // it, not by when it arrived, so one may come numbered below a script that already ran.
+    if (!run(db,
+             QStringLiteral("CREATE TABLE IF NOT EXISTS app_schema_script (script INT NOT NULL PRIMARY KEY)"
+                            " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"),
+             error))
+        return false;
+    QSet<int> done;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT script FROM app_schema_script"))) {
+            if (error)
+                *error = q.lastError().databaseText();
+            return false;
+        }
+        while (q.next())
+            done.insert(q.value(0).toInt());
+    }
+
     const int stored = stored_schema_revision(db);
     // A database counts as new when it has no food table yet (a database of an earlier
     // release has the tables but no recorded revision).
@@ -144,17 +164,30 @@ bool apply_schema(QSqlDatabase db, QString* error, bool* created) {
                                   "DATABASE() AND TABLE_NAME = 'food_nutr'")) &&
             q.next() && q.value(0).toInt() > 0;
     }
+    // A script runs when it is newer than the stored revision or not recorded: a database without
+    // the record (a new one, or one of an earlier release) runs every script, each being harmless
+    // to run again.
     int rev = stored;
+    bool ran = false;
     for (const QString& name : script_names()) {
         const int n = script_number(name);
-        if (n <= stored)
+        if (n <= stored && done.contains(n))
             continue;
         for (const QString& statement : split_sql_script(read_script(name)))
             if (!run(db, statement, error))
                 return false;
-        rev = n;
+        QSqlQuery record(db);
+        record.prepare(QStringLiteral("INSERT IGNORE INTO app_schema_script (script) VALUES (:A)"));
+        record.bindValue(QStringLiteral(":A"), n);
+        if (!record.exec()) {
+            if (error)
+                *error = record.lastError().databaseText();
+            return false;
+        }
+        rev = qMax(rev, n);
+        ran = true;
     }
-    if (rev == stored)
+    if (!ran)
         return true;
 
     QSqlQuery q(db);

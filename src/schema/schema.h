@@ -15,9 +15,11 @@ QStringList split_sql_script(const QString& script);
 /// The revision of the schema the program brings (the number of its newest script).
 int current_schema_revision();
 
-/// Brings the database on `db` to the current schema: runs every script newer than the
-/// revision recorded in app_db_version, in order, and records the new revision. Harmless on
-/// a database that is up to date. `created` tells whether the database had no schema before
+/// Brings the database on `db` to the current schema: runs, in order, every script newer than the
+/// revision recorded in app_db_version and every script not recorded in app_schema_script (a
+/// script may be numbered below one that already ran; on a database without that record every
+/// script runs, each being harmless to run again), records each, and the highest number as the
+/// revision. Harmless on a database that is up to date. `created` tells whether the database had no schema before
 /// (so reference data should be loaded). False with `error` set on the first failing statement.
 bool apply_schema(QSqlDatabase db, QString* error, bool* created = nullptr);
 

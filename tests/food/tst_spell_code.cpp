@@ -17,6 +17,7 @@ private slots:
     void byte_rules();
     void cut_at_255();
     void every_gbk_ideograph_has_an_initial();
+    void every_phrase_reads_as_listed();
 };
 
 void TstSpellCode::names_data() {
@@ -29,8 +30,23 @@ void TstSpellCode::names_data() {
     QTest::newRow("ascii brackets dropped") << QStringLiteral("小米粥(熟)") << QStringLiteral("XMZS");
     QTest::newRow("full-width brackets dropped") << QStringLiteral("小米粥（熟）") << QStringLiteral("XMZS");
     QTest::newRow("symbol without reading") << QStringLiteral("★") << QStringLiteral("?");
+    QTest::newRow("punctuation skipped") << QStringLiteral("猪肉、白菜·饺子") << QStringLiteral("ZRBCJZ");
+    QTest::newRow("book-title marks skipped") << QStringLiteral("《小米》粥") << QStringLiteral("XMZ");
     QTest::newRow("lower-case ascii") << QStringLiteral("abc-1 x") << QStringLiteral("ABC1X");
-    QTest::newRow("polyphone: one fixed reading") << QStringLiteral("行长") << QStringLiteral("XZ");
+    // Multi-reading characters: alone they keep the table's one reading; in a phrase of the
+    // phrase list they read in context, the longest phrase winning; plain words are untouched.
+    QTest::newRow("multi-reading alone: table") << QStringLiteral("长") << QStringLiteral("Z");
+    QTest::newRow("长豆角") << QStringLiteral("长豆角") << QStringLiteral("CDJ");
+    QTest::newRow("长豆角 inside a dish name") << QStringLiteral("长豆角炒肉") << QStringLiteral("CDJCR");
+    QTest::newRow("长大 reads as the table does") << QStringLiteral("长大") << QStringLiteral("ZD");
+    QTest::newRow("调味") << QStringLiteral("调味") << QStringLiteral("TW");
+    QTest::newRow("调 alone: table") << QStringLiteral("调") << QStringLiteral("D");
+    QTest::newRow("行长 and 银行") << QStringLiteral("银行行长") << QStringLiteral("YHHZ");
+    QTest::newRow("茄子") << QStringLiteral("番茄炒蛋、茄子") << QStringLiteral("FQCDQZ");
+    QTest::newRow("蛤蜊") << QStringLiteral("蛤蜊汤") << QStringLiteral("GLT");
+    QTest::newRow("重庆") << QStringLiteral("重庆小面") << QStringLiteral("CQXM");
+    QTest::newRow("phrase after ascii") << QStringLiteral("2号长豆角") << QStringLiteral("2HCDJ");
+    QTest::newRow("plain word") << QStringLiteral("西红柿炒鸡蛋") << QStringLiteral("XHSCJD");
     QTest::newRow("character GBK lacks") << QStringLiteral("米😀饭") << QStringLiteral("MF");
     QTest::newRow("empty") << QString() << QString();
 }
@@ -125,6 +141,24 @@ void TstSpellCode::every_gbk_ideograph_has_an_initial() {
         }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     QVERIFY2(ideographs > 20800, qPrintable(QString::number(ideographs)));
+}
+
+namespace phrase_list {
+struct SpellPhrase {
+    const char* phrase;
+    const char* code;
+};
+#include "spell_phrases.inc"
+} // namespace phrase_list
+
+// Each phrase of the list is found (its GBK form matches) and gives its own code.
+void TstSpellCode::every_phrase_reads_as_listed() {
+    QStringList wrong;
+    for (const auto& p : phrase_list::k_spell_phrases)
+        if (make_spell_code(QString::fromUtf8(p.phrase)) != QLatin1String(p.code))
+            wrong << QString::fromUtf8(p.phrase);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
+    QVERIFY(std::size(phrase_list::k_spell_phrases) > 1000);
 }
 
 QTEST_APPLESS_MAIN(TstSpellCode)

@@ -29,6 +29,7 @@
 #include "priced_food_editor.h"
 #include "priced_food_window.h"
 #include "report_engine.h"
+#include "reference_data_shots.h"
 #include "report_params.h"
 #include "sample_data.h"
 #include "school_standard.h"
@@ -147,8 +148,6 @@ void shoot_food(TDM1& dm, const QString& dir) {
                           {QString::fromUtf8(p.id), QString::fromUtf8(p.name), QString::fromUtf8(p.cat),
                            QStringLiteral("500"), QStringLiteral("0"), QString::fromUtf8(p.price)},
                           true, nullptr);
-    for (const char* k : {"早餐", "午餐", "晚餐", "点心", "凉菜", "热菜", "汤类", "粥类", "主食", "素菜"})
-        add_dish_keyword(sql, QString::fromUtf8(k));
     {
         Tfoodbase w(dm);
         shoot(&w, "food_list");
@@ -182,7 +181,7 @@ void shoot_food(TDM1& dm, const QString& dir) {
         shoot(&w, "dish_header");
     }
     {
-        TEATCAT w(dm, QStringLiteral("午餐,热菜"));
+        TEATCAT w(dm, QStringLiteral("午餐,荤菜"));
         shoot(&w, "dish_keywords");
     }
 }
@@ -277,6 +276,7 @@ int main(int argc, char** argv) {
         save(&planner, out, QStringLiteral("planner_analysis"));
     }
     shoot_food(dm, out);
+    shoot_reference_data(dm, out);
     shoot_growth(dm, out);
     shoot_events(dm, out);
     shoot_maintenance(dm, service, out);

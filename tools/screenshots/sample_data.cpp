@@ -95,24 +95,7 @@ int make_sample_school(TDM1& dm, const QDate& monday) {
                          {QStringLiteral("E"), f.grams}});
             ++bh;
         }
-    // A few dishes of the library, for the dish windows.
-    int dish = 1;
-    for (const Dish& d : day_dishes(1)) {
-        sample_run(sql, QStringLiteral("insert ignore into food_m_a (BH, CNAME, CATNAME, PYM, catid, maker) values "
-                               "(:A, :B, :C, :E, 50050, :D)"),
-                {{QStringLiteral("A"), dish},
-                 {QStringLiteral("B"), QString::fromUtf8(d.name)},
-                 {QStringLiteral("C"), QString::fromUtf8(d.meal)},
-                 {QStringLiteral("D"), dm.school_name},
-                 {QStringLiteral("E"), make_spell_code(QString::fromUtf8(d.name))}});
-        for (const Food& f : d.foods)
-            sample_run(sql, QStringLiteral("insert ignore into food_m_b (BH, FBH, FFN, W) values (:A, :B, :C, :D)"),
-                    {{QStringLiteral("A"), dish},
-                     {QStringLiteral("B"), QString::fromLatin1(f.id)},
-                     {QStringLiteral("C"), QString::fromUtf8(f.name)},
-                     {QStringLiteral("D"), f.grams}});
-        ++dish;
-    }
+    // The dish windows show the starter library a new database comes with.
     return sid;
 }
 

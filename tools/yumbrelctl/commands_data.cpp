@@ -1,4 +1,5 @@
 #include "ctl.h"
+#include "data_check.h"
 #include "dm.h"
 #include "growth_reference_data.h"
 #include "reference_data.h"
@@ -27,6 +28,22 @@ int data_load(Ctl& c) {
     return 0;
 }
 
+// The checks of the shipped data: one line per finding, then their number. Findings are what
+// the data are, not a failure of the command.
+int data_check(Ctl& c) {
+    TDM1* dm = c.session();
+    if (!dm)
+        return 1;
+    QStringList findings;
+    QString error;
+    if (!check_reference_data(dm->conn(), &findings, &error))
+        return c.fail(QStringLiteral("数据检查失败: ") + error);
+    for (const QString& f : findings)
+        c.out() << f << Qt::endl;
+    c.out() << "findings: " << findings.size() << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 QList<CtlCommand> data_commands() {
@@ -34,6 +51,10 @@ QList<CtlCommand> data_commands() {
         {QStringLiteral("data load"), QStringLiteral("data load"),
          [](Ctl& c, const QStringList& a) {
              return a.isEmpty() ? data_load(c) : c.usage(QStringLiteral("data load"));
+         }},
+        {QStringLiteral("data check"), QStringLiteral("data check"),
+         [](Ctl& c, const QStringList& a) {
+             return a.isEmpty() ? data_check(c) : c.usage(QStringLiteral("data check"));
          }},
     };
 }

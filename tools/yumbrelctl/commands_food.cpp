@@ -3,6 +3,8 @@
 #include "decimal_text.h"
 #include "dish_summary.h"
 #include "dm.h"
+#include "food_search.h"
+#include "record_json.h"
 #include "spell_code.h"
 
 #include <QSqlQuery>
@@ -68,6 +70,39 @@ int foods_classify(Ctl& c, const QStringList& a) {
     return sql.ok() ? 0 : c.fail(sql.error());
 }
 
+// One food's row as JSON with where its values come from, its quality flag and note, and the
+// kitchen's words for it.
+int foods_show(Ctl& c, const QStringList& a) {
+    if (a.size() != 1)
+        return c.usage(QStringLiteral("foods show FOODID"));
+    TDM1* dm = c.session();
+    if (!dm)
+        return 1;
+    Sql sql = dm->sql();
+    QSqlQuery q =
+        sql.query(QStringLiteral("select n.*, q.source, q.qc_flag, q.qc_note from food_nutr n left join "
+                                 "food_nutr_quality q on q.FOODID = n.FOODID where n.FOODID = :A"),
+                  {{QStringLiteral("A"), a[0]}});
+    if (!sql.ok())
+        return c.fail(sql.error());
+    if (!q.next())
+        return c.fail(QStringLiteral("没有编号为 %1 的食材").arg(a[0]));
+    QString json = record_object_json(q.record());
+    QStringList aliases;
+    QSqlQuery al = sql.query(QStringLiteral("select alias from food_alias where FOODID = :A order by alias"),
+                             {{QStringLiteral("A"), a[0]}});
+    while (sql.ok() && al.next())
+        aliases << json_string(al.value(0).toString());
+    if (!sql.ok())
+        return c.fail(sql.error());
+    json.chop(1); // the closing brace: the source's name and the aliases follow
+    json += QStringLiteral(",\"source_name\":%1,\"aliases\":[%2]}")
+                .arg(json_string(food_source_text(q.value(QStringLiteral("source")).toString())),
+                     aliases.join(QLatin1Char(',')));
+    c.out() << json << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 QList<CtlCommand> food_commands() {
@@ -82,6 +117,7 @@ QList<CtlCommand> food_commands() {
          }},
         {QStringLiteral("dish summary"), QStringLiteral("dish summary BH"), dish_summary},
         {QStringLiteral("foods classify"), QStringLiteral("foods classify"), foods_classify},
+        {QStringLiteral("foods show"), QStringLiteral("foods show FOODID"), foods_show},
     };
 }
 
