@@ -43,7 +43,11 @@ bool add_weeks(Sql& s, const QStringList& foods, int first, int last) {
                            .arg(monday);
             for (int age = 1; age <= 6; ++age)
                 for (int day = 1; day <= 5; ++day)
-                    attend << QStringLiteral("('%1', %2, %3, 20, %4)").arg(monday).arg(age).arg(day).arg(100000 + k);
+                    attend << QStringLiteral("('%1', %2, %3, 20, %4)")
+                                  .arg(monday)
+                                  .arg(age)
+                                  .arg(day)
+                                  .arg(100000 + k);
             for (int day = 1; day <= 5; ++day)
                 for (int meal = 0; meal < 6; ++meal)
                     for (int f = 0; f < 10; ++f) {
@@ -64,9 +68,10 @@ bool add_weeks(Sql& s, const QStringList& foods, int first, int last) {
                         records.join(QLatin1Char(','))) ||
             !run(s, QStringLiteral("insert into food_age_attend (sdate, age, sat, full, desid) values ") +
                         attend.join(QLatin1Char(','))) ||
-            !run(s, QStringLiteral("insert into food_day_used_and_left (sdate, sat, cat, od, fbh, ffn, avg, am, "
-                                   "tta, lefts, desid) values ") +
-                        rows.join(QLatin1Char(','))))
+            !run(s,
+                 QStringLiteral("insert into food_day_used_and_left (sdate, sat, cat, od, fbh, ffn, avg, am, "
+                                "tta, lefts, desid) values ") +
+                     rows.join(QLatin1Char(','))))
             return false;
     }
     return true;
@@ -89,7 +94,10 @@ bool add_menu(Sql& s, const QStringList& foods) {
                 while (used.size() < 5)
                     used.insert(int(rng.bounded(foods.size())));
                 for (int f : used)
-                    ingredients << QStringLiteral("(1, %1, '%2', '食物', %3)").arg(bh).arg(foods[f]).arg(rng.bounded(5, 60));
+                    ingredients << QStringLiteral("(1, %1, '%2', '食物', %3)")
+                                       .arg(bh)
+                                       .arg(foods[f])
+                                       .arg(rng.bounded(5, 60));
             }
     return run(s, QStringLiteral("insert into food_cookbook_main (sid, name, DRIS, sdate, isok) values "
                                  "(1, '全周', '标准', '2030-01-07', '是')")) &&
@@ -100,11 +108,11 @@ bool add_menu(Sql& s, const QStringList& foods) {
 }
 
 struct Timing {
-    double build = 0, analysis = 0, sums = 0;
+    double build = 0, analysis = 0, sums = 0, logic = 0;
 };
 
 Timing measure(TDM1& dm, AnalysisResultsView& view, const GroupRecord& r) {
-    std::vector<double> build, analysis, sums;
+    std::vector<double> build, analysis, sums, logic;
     Sql s = dm.sql();
     for (int i = 0; i < 15; ++i) {
         QElapsedTimer t;
@@ -126,22 +134,27 @@ Timing measure(TDM1& dm, AnalysisResultsView& view, const GroupRecord& r) {
         t.restart();
         (void)read_week_intake(s, r);
         sums.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        (void)run_group_analysis(s, r.desid);
+        logic.push_back(t.nsecsElapsed() / 1e6);
     }
-    return {median(build), median(analysis), median(sums)};
+    return {median(build), median(analysis), median(sums), median(logic)};
 }
 
 void print_plan(Sql& s, const QDate& monday) {
-    QSqlQuery q = s.query(QStringLiteral("explain select SUM(en), SUM(en_KJ), SUM(PR), SUM(FA), SUM(CARB), SUM(VA),"
-                                         " SUM(CARO), SUM(TH), SUM(RI), SUM(NI), SUM(VC), SUM(VE), SUM(CA), SUM(FE),"
-                                         " SUM(ZN), SUM(SE), SUM(ok1), SUM(ok2), SUM(fat_en), SUM(pr_en), SUM(ca_en),"
-                                         " SUM(g01), SUM(g02), SUM(w1), SUM(w2), SUM(w3), SUM(w4)"
-                                         " from food_day_used_view where sdate=:A"),
-                          {{QStringLiteral("A"), monday}});
+    QSqlQuery q =
+        s.query(QStringLiteral("explain select SUM(en), SUM(en_KJ), SUM(PR), SUM(FA), SUM(CARB), SUM(VA),"
+                               " SUM(CARO), SUM(TH), SUM(RI), SUM(NI), SUM(VC), SUM(VE), SUM(CA), SUM(FE),"
+                               " SUM(ZN), SUM(SE), SUM(ok1), SUM(ok2), SUM(fat_en), SUM(pr_en), SUM(ca_en),"
+                               " SUM(g01), SUM(g02), SUM(w1), SUM(w2), SUM(w3), SUM(w4)"
+                               " from food_day_used_view where sdate=:A"),
+                {{QStringLiteral("A"), monday}});
     out << "plan of the 27 sums of one week through food_day_used_view:" << Qt::endl;
     while (q.next()) {
         const QSqlRecord r = q.record();
         out << "  " << r.value(QStringLiteral("select_type")).toString() << " "
-            << r.value(QStringLiteral("table")).toString() << " type=" << r.value(QStringLiteral("type")).toString()
+            << r.value(QStringLiteral("table")).toString()
+            << " type=" << r.value(QStringLiteral("type")).toString()
             << " key=" << r.value(QStringLiteral("key")).toString()
             << " rows=" << r.value(QStringLiteral("rows")).toString() << Qt::endl;
     }
@@ -173,18 +186,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!run(s, QStringLiteral("delete from school_config")) ||
-        !run(s, QStringLiteral("insert into school_config (id, school_name, doctor, engstand, m1, m0, n1, n0, "
-                               "m1rate, m0rate, n1rate, n0rate) values (1, '测试幼儿园', '医生', 100, '1', '1', '1', "
-                               "'1', 30, 10, 40, 20)")) ||
-        !run(s, QStringLiteral("insert into dris_v2 (called, ENGK, PR, FA_W, CARB, VA, Vb1, VB2, VB3, VC, VE, CA, Fe, "
-                               "ZN, SE, st_pr_low, st_pr_h, st_carb_l, st_carb_h, st_fat_l, st_fat_h, st_hieg_pr_l)"
-                               " values ('标准', 1300, 30, 36, 120, 390, 0.9, 0.9, 8, 50, 7, 600, 10, 5.5, 30, 12, 15,"
-                               " 50, 65, 20, 35, 50)")) ||
-        !run(s, QStringLiteral("insert into students (sdate, age, m0, f0) select '2014-12-01', a.n, 10, 10 from"
-                               " (select 1 n union all select 2 union all select 3 union all select 4 union all"
-                               " select 5 union all select 6) a")) ||
-        !run(s, QStringLiteral("insert ignore into supply_price (foodid, foodname, price, baseweight) select FOODID,"
-                               " FOODNAME, 5, 500 from food_nutr order by FOODID limit 200")))
+        !run(s, QStringLiteral(
+                    "insert into school_config (id, school_name, doctor, engstand, m1, m0, n1, n0, "
+                    "m1rate, m0rate, n1rate, n0rate) values (1, '测试幼儿园', '医生', 100, '1', '1', '1', "
+                    "'1', 30, 10, 40, 20)")) ||
+        !run(s, QStringLiteral(
+                    "insert into dris_v2 (called, ENGK, PR, FA_W, CARB, VA, Vb1, VB2, VB3, VC, VE, CA, Fe, "
+                    "ZN, SE, st_pr_low, st_pr_h, st_carb_l, st_carb_h, st_fat_l, st_fat_h, st_hieg_pr_l)"
+                    " values ('标准', 1300, 30, 36, 120, 390, 0.9, 0.9, 8, 50, 7, 600, 10, 5.5, 30, 12, 15,"
+                    " 50, 65, 20, 35, 50)")) ||
+        !run(s,
+             QStringLiteral("insert into students (sdate, age, m0, f0) select '2014-12-01', a.n, 10, 10 from"
+                            " (select 1 n union all select 2 union all select 3 union all select 4 union all"
+                            " select 5 union all select 6) a")) ||
+        !run(s, QStringLiteral(
+                    "insert ignore into supply_price (foodid, foodname, price, baseweight) select FOODID,"
+                    " FOODNAME, 5, 500 from food_nutr order by FOODID limit 200")))
         return 1;
     dm.refresh_session_settings();
     if (!add_menu(s, foods) || !add_weeks(s, foods, 0, 9))
@@ -201,7 +218,8 @@ int main(int argc, char** argv) {
     AnalysisResultsView view;
     view.resize(1100, 700);
     view.show();
-    out << "full menu: " << s.value(QStringLiteral("select count(*) from food_cookbook_b where sid=1")).toString()
+    out << "full menu: "
+        << s.value(QStringLiteral("select count(*) from food_cookbook_b where sid=1")).toString()
         << " ingredient rows" << Qt::endl;
     const Timing small = measure(dm, view, *o.record);
     out << "weighing rows of the week: "
@@ -210,19 +228,21 @@ int main(int argc, char** argv) {
                .toString()
         << Qt::endl;
     out << "with 10 weeks:  build " << small.build << " ms, analysis with charts and cost " << small.analysis
-        << " ms, the 27 sums " << small.sums << " ms (medians; target < 200 ms)" << Qt::endl;
+        << " ms (of which the analysis without drawing " << small.logic << " ms), the 27 sums " << small.sums
+        << " ms (medians; target < 200 ms)" << Qt::endl;
     QElapsedTimer fill;
     fill.start();
     if (!add_weeks(s, foods, 10, weeks - 1) ||
         !run(s, QStringLiteral("analyze table food_day_used_and_left, food_age_attend, food_all_ana")))
         return 1;
     out << "  (filled to " << weeks << " weeks, "
-        << s.value(QStringLiteral("select count(*) from food_day_used_and_left")).toString() << " weighing rows, "
-        << s.value(QStringLiteral("select count(*) from food_age_attend")).toString() << " attendance rows, in "
-        << fill.elapsed() << " ms)" << Qt::endl;
+        << s.value(QStringLiteral("select count(*) from food_day_used_and_left")).toString()
+        << " weighing rows, " << s.value(QStringLiteral("select count(*) from food_age_attend")).toString()
+        << " attendance rows, in " << fill.elapsed() << " ms)" << Qt::endl;
     const Timing large = measure(dm, view, *o.record);
     out << "with " << weeks << " weeks: build " << large.build << " ms, analysis with charts and cost "
-        << large.analysis << " ms, the 27 sums " << large.sums << " ms" << Qt::endl;
+        << large.analysis << " ms (of which the analysis without drawing " << large.logic
+        << " ms), the 27 sums " << large.sums << " ms" << Qt::endl;
     out << "ratios: build " << QString::number(large.build / small.build, 'f', 2) << ", analysis "
         << QString::number(large.analysis / small.analysis, 'f', 2) << ", sums "
         << QString::number(large.sums / small.sums, 'f', 2) << " (target <= 1.5)" << Qt::endl;

@@ -81,7 +81,8 @@ QVariant DiningRowsModel::data(const QModelIndex& index, int role) const {
         if (v.isNull())
             return QString();
         const auto d = DecimalText::parse(v.toString());
-        return d && c.kind != RowColumn::Kind::remark ? d->shortest() : v.toString();
+        const bool as_stored = c.kind == RowColumn::Kind::remark || c.kind == RowColumn::Kind::code;
+        return d && !as_stored ? d->shortest() : v.toString();
     }
     if (role == Qt::BackgroundRole && !c.editable)
         return QBrush(QColor(0xF4, 0xF6, 0xF8));
@@ -153,6 +154,7 @@ QWidget* DiningRowsDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         e->setMaxLength(100);
         break;
     case RowColumn::Kind::text:
+    case RowColumn::Kind::code:
         break;
     }
     return e;
@@ -160,7 +162,9 @@ QWidget* DiningRowsDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 
 void DiningRowsDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    const bool number = DecimalText::parse(option->text).has_value();
+    auto* model = qobject_cast<const DiningRowsModel*>(index.model());
+    const bool code = model && model->columns()[index.column()].kind == RowColumn::Kind::code;
+    const bool number = !code && DecimalText::parse(option->text).has_value();
     option->displayAlignment = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 

@@ -225,7 +225,7 @@ LeftoversPage::LeftoversPage(TDM1& dm, QWidget* parent)
     setObjectName(QStringLiteral("leftovers_page"));
     m_model = new DiningRowsModel(
         {{QStringLiteral("cat"), QStringLiteral("餐别")},
-         {QStringLiteral("fbh"), QStringLiteral("食材编号")},
+         {QStringLiteral("fbh"), QStringLiteral("食材编号"), RowColumn::Kind::code},
          {QStringLiteral("ffn"), QStringLiteral("食材名称")},
          {QStringLiteral("avg"), QStringLiteral("摄入量(g)/人日")},
          {QStringLiteral("am"), QStringLiteral("总人数")},
@@ -318,7 +318,7 @@ BookkeepingPage::BookkeepingPage(TDM1& dm, AnalysisServices services, QWidget* p
     , m_services(std::move(services)) {
     setObjectName(QStringLiteral("bookkeeping_page"));
     m_model = new DiningRowsModel(
-        {{QStringLiteral("fbh"), QStringLiteral("编号")},
+        {{QStringLiteral("fbh"), QStringLiteral("编号"), RowColumn::Kind::code},
          {QStringLiteral("ffn"), QStringLiteral("名称")},
          {QStringLiteral("tta"), QStringLiteral("下锅量"), RowColumn::Kind::amount, true},
          {QStringLiteral("lefts"), QStringLiteral("剩余量"), RowColumn::Kind::amount, true},

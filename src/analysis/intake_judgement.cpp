@@ -257,8 +257,7 @@ IntakeJudgement judge_intake(const WeekIntake& in, const GroupStandard& st, bool
             const char* end;
         };
         const Range ranges[] = {
-            {pr_en, lim_pr_low, lim_pr_h, "正常情况下，每天摄入的热能中来源于蛋白质的应为",
-             "%。"},
+            {pr_en, lim_pr_low, lim_pr_h, "正常情况下，每天摄入的热能中来源于蛋白质的应为", "%。"},
             {fa_en, lim_fat_l, lim_fat_h, "来源于脂肪的应为", "%。"},
             {ca_en, lim_carb_l, lim_carb_h, "来源于碳水化合物的应为", "%."},
         };

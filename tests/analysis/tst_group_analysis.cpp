@@ -74,23 +74,26 @@ struct Fixture : SessionFixture {
             return std::nullopt;
         bool ok = s.run(QStringLiteral("update food_all_ana set drisid='标准A'"));
         if (method == QString::fromUtf8(k_weighing))
-            ok = ok && test::exec_all(s, {QStringLiteral(
-                                             "insert into food_day_used_and_left (sdate, sat, cat, od, fbh, ffn, "
-                                             "tta, lefts, desid) values"
-                                             " ('2024-09-02', 1, '午餐', 3, '011111', '稻米', 30, 2, %1),"
-                                             " ('2024-09-02', 1, '午餐', 3, '022222', '猪肉', 10, 0.5, %1),"
-                                             " ('2024-09-02', 2, '午餐', 3, '033333', '豆腐', 6, 1, %1),"
-                                             " ('2024-09-02', 2, '午餐', 3, '044444', '白菜', 10, 0, %1),"
-                                             " ('2024-09-02', 3, '午餐', 3, '011111', '稻米', 12, 0, %1)")
-                                             .arg(o.record->desid)});
+            ok = ok &&
+                 test::exec_all(
+                     s, {QStringLiteral("insert into food_day_used_and_left (sdate, sat, cat, od, fbh, ffn, "
+                                        "tta, lefts, desid) values"
+                                        " ('2024-09-02', 1, '午餐', 3, '011111', '稻米', 30, 2, %1),"
+                                        " ('2024-09-02', 1, '午餐', 3, '022222', '猪肉', 10, 0.5, %1),"
+                                        " ('2024-09-02', 2, '午餐', 3, '033333', '豆腐', 6, 1, %1),"
+                                        " ('2024-09-02', 2, '午餐', 3, '044444', '白菜', 10, 0, %1),"
+                                        " ('2024-09-02', 3, '午餐', 3, '011111', '稻米', 12, 0, %1)")
+                             .arg(o.record->desid)});
         else
             for (const auto& [fbh, ffn, tta, lefts] :
                  {std::tuple{"011111", "稻米", "30", "2"}, std::tuple{"022222", "猪肉", "10", "0.5"},
                   std::tuple{"033333", "豆腐", "6", "1"}, std::tuple{"044444", "白菜", "10", "0"},
                   std::tuple{"011111", "稻米", "12", "0"}})
-                ok = ok && add_bookkeeping(s, *o.record, QString::fromUtf8(fbh), QString::fromUtf8(ffn),
-                                           QString::fromUtf8(tta)) &&
-                     s.run(QStringLiteral("update food_day_used_and_left_v1 set lefts=:A where idx=LAST_INSERT_ID()"),
+                ok = ok &&
+                     add_bookkeeping(s, *o.record, QString::fromUtf8(fbh), QString::fromUtf8(ffn),
+                                     QString::fromUtf8(tta)) &&
+                     s.run(QStringLiteral(
+                               "update food_day_used_and_left_v1 set lefts=:A where idx=LAST_INSERT_ID()"),
                            {{QStringLiteral("A"), QString::fromUtf8(lefts)}});
         if (!ok)
             return std::nullopt;
@@ -111,10 +114,10 @@ private slots:
                                                  {in_eng, QStringLiteral("100")},
                                                  {in_CA, QStringLiteral("79.99")}}),
                                          standard());
-        QCOMPARE(items(j.tabs[0]), (QStringList{QStringLiteral("蛋白质/80.00/red"),
-                                                QStringLiteral("脂肪/100.00/green"),
-                                                QStringLiteral("碳水化合物/100.00/green"),
-                                                QStringLiteral("能量/100.00/green"), QStringLiteral("钙/79.99/red")}));
+        QCOMPARE(items(j.tabs[0]),
+                 (QStringList{QStringLiteral("蛋白质/80.00/red"), QStringLiteral("脂肪/100.00/green"),
+                              QStringLiteral("碳水化合物/100.00/green"), QStringLiteral("能量/100.00/green"),
+                              QStringLiteral("钙/79.99/red")}));
         QCOMPARE(j.tabs[0].lines.size(), 10);
         QCOMPARE(j.tabs[0].lines.mid(0, 3),
                  (QStringList{QStringLiteral(" 主要营养素供给合理"), QStringLiteral("1  .钙 供给不合理."),
@@ -127,8 +130,8 @@ private slots:
                                  {in_eng, QStringLiteral("100")}}),
                          standard());
         QCOMPARE(items(j.tabs[0]).size(), 3);
-        QCOMPARE(j.tabs[0].lines.mid(0, 2),
-                 (QStringList{QStringLiteral(" 主要营养素供给不合理"), QStringLiteral("1  .脂肪 供给不合理.")}));
+        QCOMPARE(j.tabs[0].lines.mid(0, 2), (QStringList{QStringLiteral(" 主要营养素供给不合理"),
+                                                         QStringLiteral("1  .脂肪 供给不合理.")}));
 
         // No person-days: every value empty, nothing drawn, all thirteen listed.
         std::array<QString, intake_count> sums;
@@ -144,27 +147,31 @@ private slots:
 
     void protein_sources() {
         // High-quality share exactly on the limit is acceptable; labels carry the rounded share.
-        IntakeJudgement j = judge_intake(
-            intake({{in_PR, QStringLiteral("30")}, {in_ok1, QStringLiteral("5")}, {in_ok2, QStringLiteral("10")}}),
-            standard());
-        QCOMPARE(items(j.tabs[1]), (QStringList{QStringLiteral("豆类蛋白16.67%/green"),
-                                                QStringLiteral("动物蛋白33.33%/green"),
-                                                QStringLiteral("其他蛋白50%/grey")}));
+        IntakeJudgement j = judge_intake(intake({{in_PR, QStringLiteral("30")},
+                                                 {in_ok1, QStringLiteral("5")},
+                                                 {in_ok2, QStringLiteral("10")}}),
+                                         standard());
+        QCOMPARE(items(j.tabs[1]),
+                 (QStringList{QStringLiteral("豆类蛋白16.67%/green"), QStringLiteral("动物蛋白33.33%/green"),
+                              QStringLiteral("其他蛋白50%/grey")}));
         QCOMPARE(j.tabs[1].lines, QStringList{QStringLiteral("蛋白质来源分布合理。")});
 
         // Below it; the limit written in its shortest form.
         j = judge_intake(intake({{in_PR, QStringLiteral("30")}, {in_ok2, QStringLiteral("14.99")}}),
                          standard({{lim_hieg_pr_l, QStringLiteral("50.0000")}}));
-        QCOMPARE(j.tabs[1].lines,
-                 (QStringList{QStringLiteral("不合理。"),
-                              QStringLiteral("正常情况下，每天摄入的蛋白质中，优质蛋白(动物蛋白+豆类蛋白)应达到50%或以上，"
-                                             "其他蛋白质应<50%。")}));
+        QCOMPARE(
+            j.tabs[1].lines,
+            (QStringList{
+                QStringLiteral("不合理。"),
+                QStringLiteral("正常情况下，每天摄入的蛋白质中，优质蛋白(动物蛋白+豆类蛋白)应达到50%或以上，"
+                               "其他蛋白质应<50%。")}));
 
         // Bookkeeping whole numbers can leave "other protein" below 0: drawn as 0, labelled 0%.
-        j = judge_intake(
-            intake({{in_PR, QStringLiteral("13")}, {in_ok1, QStringLiteral("3")}, {in_ok2, QStringLiteral("11")}},
-                   false),
-            standard());
+        j = judge_intake(intake({{in_PR, QStringLiteral("13")},
+                                 {in_ok1, QStringLiteral("3")},
+                                 {in_ok2, QStringLiteral("11")}},
+                                false),
+                         standard());
         QCOMPARE(j.tabs[1].items[2].label, QStringLiteral("其他蛋白0%"));
         QCOMPARE(j.tabs[1].items[2].value, QStringLiteral("0"));
     }
@@ -179,26 +186,26 @@ private slots:
                                 QStringLiteral("65"), QStringLiteral("20"), QStringLiteral("35")};
         const QStringList wrong{QStringLiteral("不合理。"),
                                 QStringLiteral("正常情况下，每天摄入的热能中来源于蛋白质的应为12-15%。"),
-                                QStringLiteral("来源于脂肪的应为20-35%。"), QStringLiteral("来源于碳水化合物的应为50-65%.")};
-        QTest::newRow("protein on its lower limit") << QStringLiteral("12") << QStringLiteral("30")
-                                                    << QStringLiteral("58") << usual
-                                                    << QStringList{QStringLiteral("热能来源合理。")};
-        QTest::newRow("protein just below") << QStringLiteral("11.99") << QStringLiteral("30")
-                                            << QStringLiteral("58.01") << usual << wrong;
-        QTest::newRow("fat on its upper limit") << QStringLiteral("13") << QStringLiteral("35")
-                                                << QStringLiteral("52") << usual
-                                                << QStringList{QStringLiteral("热能来源合理。")};
+                                QStringLiteral("来源于脂肪的应为20-35%。"),
+                                QStringLiteral("来源于碳水化合物的应为50-65%.")};
+        QTest::newRow("protein on its lower limit")
+            << QStringLiteral("12") << QStringLiteral("30") << QStringLiteral("58") << usual
+            << QStringList{QStringLiteral("热能来源合理。")};
+        QTest::newRow("protein just below")
+            << QStringLiteral("11.99") << QStringLiteral("30") << QStringLiteral("58.01") << usual << wrong;
+        QTest::newRow("fat on its upper limit")
+            << QStringLiteral("13") << QStringLiteral("35") << QStringLiteral("52") << usual
+            << QStringList{QStringLiteral("热能来源合理。")};
         // Ages 1–3 have no protein range: protein is not judged and not written out.
         QStringList no_protein = usual;
         no_protein[0] = no_protein[1] = QString();
-        QTest::newRow("protein range empty") << QStringLiteral("30") << QStringLiteral("25")
-                                             << QStringLiteral("45") << no_protein
-                                             << QStringList{QStringLiteral("不合理。"),
-                                                            QStringLiteral("来源于脂肪的应为20-35%。"),
-                                                            QStringLiteral("来源于碳水化合物的应为50-65%.")};
-        QTest::newRow("no range at all") << QStringLiteral("30") << QStringLiteral("25") << QStringLiteral("45")
-                                         << QStringList(6, QString())
-                                         << QStringList{QStringLiteral("DRIs基准未给出供能比范围")};
+        QTest::newRow("protein range empty")
+            << QStringLiteral("30") << QStringLiteral("25") << QStringLiteral("45") << no_protein
+            << QStringList{QStringLiteral("不合理。"), QStringLiteral("来源于脂肪的应为20-35%。"),
+                           QStringLiteral("来源于碳水化合物的应为50-65%.")};
+        QTest::newRow("no range at all")
+            << QStringLiteral("30") << QStringLiteral("25") << QStringLiteral("45")
+            << QStringList(6, QString()) << QStringList{QStringLiteral("DRIs基准未给出供能比范围")};
     }
     void energy_sources() {
         QFETCH(QString, pr_en);
@@ -216,29 +223,29 @@ private slots:
     }
 
     void food_groups_data() {
-        QTest::addColumn<QStringList>("w");  // w1 w2 w3 w4 g1 g2
+        QTest::addColumn<QStringList>("w"); // w1 w2 w3 w4 g1 g2
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("verdict");
         QTest::newRow("cereal exactly 70 %")
-            << QStringList{QStringLiteral("70"), QStringLiteral("0"), QStringLiteral("30"), QStringLiteral("0"),
-                           QStringLiteral("70"), QStringLiteral("0")}
+            << QStringList{QStringLiteral("70"), QStringLiteral("0"),  QStringLiteral("30"),
+                           QStringLiteral("0"),  QStringLiteral("70"), QStringLiteral("0")}
             << QStringList{QStringLiteral("谷物类 70%/red"),    QStringLiteral("薯类 0%/grey"),
                            QStringLiteral("豆类 0%/green"),     QStringLiteral("动物类 30%/green"),
                            QStringLiteral("其他植物 0%/white"), QStringLiteral("其他食物类 0%/white")}
             << QStringLiteral("热能来源合理。");
         // Beans are w2 only: the other plant foods are w1 − g1 − g2 and the slices add up to 100 %.
         QTest::newRow("high quality exactly 20 %")
-            << QStringList{QStringLiteral("80"), QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("0"),
-                           QStringLiteral("50"), QStringLiteral("10")}
+            << QStringList{QStringLiteral("80"), QStringLiteral("5"),  QStringLiteral("15"),
+                           QStringLiteral("0"),  QStringLiteral("50"), QStringLiteral("10")}
             << QStringList{QStringLiteral("谷物类 50%/green"),   QStringLiteral("薯类 10%/grey"),
                            QStringLiteral("豆类 5%/red"),        QStringLiteral("动物类 15%/red"),
                            QStringLiteral("其他植物 20%/white"), QStringLiteral("其他食物类 0%/white")}
             << QStringLiteral("热能来源合理。");
         QTest::newRow("cereal above 70 %")
-            << QStringList{QStringLiteral("75"), QStringLiteral("0"), QStringLiteral("25"), QStringLiteral("0"),
-                           QStringLiteral("70.01"), QStringLiteral("0")}
-            << QStringList{QStringLiteral("谷物类 70.01%/red"),     QStringLiteral("薯类 0%/grey"),
-                           QStringLiteral("豆类 0%/green"),         QStringLiteral("动物类 25%/green"),
+            << QStringList{QStringLiteral("75"), QStringLiteral("0"),     QStringLiteral("25"),
+                           QStringLiteral("0"),  QStringLiteral("70.01"), QStringLiteral("0")}
+            << QStringList{QStringLiteral("谷物类 70.01%/red"),    QStringLiteral("薯类 0%/grey"),
+                           QStringLiteral("豆类 0%/green"),        QStringLiteral("动物类 25%/green"),
                            QStringLiteral("其他植物 4.99%/white"), QStringLiteral("其他食物类 0%/white")}
             << QStringLiteral("不合理。");
     }
@@ -246,18 +253,16 @@ private slots:
         QFETCH(QStringList, w);
         QFETCH(QStringList, items);
         QFETCH(QString, verdict);
-        const IntakeJudgement j = judge_intake(intake({{in_w1, w[0]},
-                                                       {in_w2, w[1]},
-                                                       {in_w3, w[2]},
-                                                       {in_w4, w[3]},
-                                                       {in_g1, w[4]},
-                                                       {in_g2, w[5]}}),
-                                               standard());
+        const IntakeJudgement j = judge_intake(
+            intake(
+                {{in_w1, w[0]}, {in_w2, w[1]}, {in_w3, w[2]}, {in_w4, w[3]}, {in_g1, w[4]}, {in_g2, w[5]}}),
+            standard());
         QCOMPARE(::items(j.tabs[3]), items);
         QCOMPARE(j.tabs[3].lines[0], verdict);
         if (verdict == QStringLiteral("不合理。"))
-            QCOMPARE(j.tabs[3].lines.mid(1), (QStringList{QStringLiteral("正常情况下，谷物类食物能量应小于70%"),
-                                                          QStringLiteral("来自优质食物(肉类,豆类)应大于20%")}));
+            QCOMPARE(j.tabs[3].lines.mid(1),
+                     (QStringList{QStringLiteral("正常情况下，谷物类食物能量应小于70%"),
+                                  QStringLiteral("来自优质食物(肉类,豆类)应大于20%")}));
     }
 
     void analyses_a_weighing_week() {
@@ -291,10 +296,12 @@ private slots:
             return (QStringList{row.fbh, row.ffn} + QStringList(row.cells.begin(), row.cells.end()))
                 .join(QLatin1Char(' '));
         };
-        QCOMPARE(line(c.rows[0]),
-                 QStringLiteral("022222 猪肉 11.88 166.25 11.88 166.25 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"));
-        QCOMPARE(line(c.rows[1]),
-                 QStringLiteral("011111 稻米 40.00 120.00 28.00 84.00 0.00 0.00 12.00 36.00 0.00 0.00 0.00 0.00"));
+        QCOMPARE(
+            line(c.rows[0]),
+            QStringLiteral("022222 猪肉 11.88 166.25 11.88 166.25 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"));
+        QCOMPARE(
+            line(c.rows[1]),
+            QStringLiteral("011111 稻米 40.00 120.00 28.00 84.00 0.00 0.00 12.00 36.00 0.00 0.00 0.00 0.00"));
         QCOMPARE(line(c.rows[2]),
                  QStringLiteral("033333 豆腐 5.00 10.00 0.00 0.00 5.00 10.00 0.00 0.00 0.00 0.00 0.00 0.00"));
         QCOMPARE(line(c.footer), QStringLiteral(" 小计  296.25  250.25  10.00  36.00  0.00  0.00"));
@@ -345,7 +352,8 @@ private slots:
         const qsizetype cost = lines.indexOf(QStringLiteral("tab\t食材成本估算"));
         QVERIFY(cost > 0);
         QCOMPARE(lines.size(), cost + 5);
-        QCOMPARE(lines.last(), QStringLiteral("cost\t\t小计\t\t296.25\t\t250.25\t\t10.00\t\t36.00\t\t0.00\t\t0.00"));
+        QCOMPARE(lines.last(),
+                 QStringLiteral("cost\t\t小计\t\t296.25\t\t250.25\t\t10.00\t\t36.00\t\t0.00\t\t0.00"));
 
         // The export read back: captions, and numbers as numbers.
         const SheetReadResult sheet = read_first_sheet(xlsx);
@@ -357,7 +365,8 @@ private slots:
 
         // No reference row: exit 1 with the message.
         QVERIFY(f.s.run(QStringLiteral("update food_all_ana set drisid='不存在'")));
-        run = test::run_ctl(home, {QStringLiteral("analysis"), QStringLiteral("group"), QString::number(r->desid)});
+        run = test::run_ctl(home,
+                            {QStringLiteral("analysis"), QStringLiteral("group"), QString::number(r->desid)});
         QCOMPARE(run.exit_code, 1);
         QVERIFY(run.err.contains(QStringLiteral("没有找到DRIs基准: 不存在")));
     }

@@ -94,9 +94,11 @@ private slots:
         QCOMPARE(f.one(QStringLiteral("select count(*) from food_age_attend")), QStringLiteral("20"));
 
         // Without any headcount up to the Monday nothing is created.
-        const GroupRecordOpening early = open_group_record(f.dm, QDate(2024, 8, 19), QStringLiteral("称重法"));
+        const GroupRecordOpening early =
+            open_group_record(f.dm, QDate(2024, 8, 19), QStringLiteral("称重法"));
         QVERIFY(!early.record);
-        QCOMPARE(early.message, QStringLiteral("请先点击[ 基础信息]->[学校人数] 输入 满足分析的在校人数 记录 ."));
+        QCOMPARE(early.message,
+                 QStringLiteral("请先点击[ 基础信息]->[学校人数] 输入 满足分析的在校人数 记录 ."));
     }
 
     void builds_weighing_rows_from_menus() {
@@ -163,7 +165,8 @@ private slots:
                  QString::number(second->desid));
         QCOMPARE(f.one(QStringLiteral("select count(*) from food_age_attend")), QStringLiteral("20"));
         QCOMPARE(f.one(QStringLiteral("select count(*) from food_day_used_and_left")), QStringLiteral("0"));
-        QCOMPARE(f.one(QStringLiteral("select count(*) from food_day_used_and_left_v1")), QStringLiteral("1"));
+        QCOMPARE(f.one(QStringLiteral("select count(*) from food_day_used_and_left_v1")),
+                 QStringLiteral("1"));
         // A bookkeeping record keeps the headcount as its standard.
         QCOMPARE(f.one(QStringLiteral("select drisid from food_all_ana")), QStringLiteral("2024-08-26"));
     }
@@ -178,8 +181,9 @@ private slots:
         QCOMPARE(r.exit_code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("请先点击[ 基础信息]->[学校人数]")), qPrintable(r.err));
 
-        r = test::run_ctl(home, {QStringLiteral("group"), QStringLiteral("build"), QStringLiteral("2024-09-02"),
-                                 QStringLiteral("称重法"), QStringLiteral("--menu"), QStringLiteral("1")});
+        r = test::run_ctl(home,
+                          {QStringLiteral("group"), QStringLiteral("build"), QStringLiteral("2024-09-02"),
+                           QStringLiteral("称重法"), QStringLiteral("--menu"), QStringLiteral("1")});
         QVERIFY2(r.exit_code == 0, qPrintable(r.err));
         const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 8);
@@ -191,8 +195,8 @@ private slots:
         QCOMPARE(lines[3], QStringLiteral("1\t午餐\t3\t022222\t40\t100\t8\t0"));
 
         // The week exists now: opened again, not refused.
-        r = test::run_ctl(home, {QStringLiteral("group"), QStringLiteral("build"), QStringLiteral("2024-09-02"),
-                                 QStringLiteral("称重法")});
+        r = test::run_ctl(home, {QStringLiteral("group"), QStringLiteral("build"),
+                                 QStringLiteral("2024-09-02"), QStringLiteral("称重法")});
         QCOMPARE(r.exit_code, 0);
         QCOMPARE(f.one(QStringLiteral("select count(*) from food_all_ana")), QStringLiteral("1"));
     }

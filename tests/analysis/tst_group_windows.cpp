@@ -98,7 +98,8 @@ private slots:
         QVERIFY(edit(att->model(), 0, QStringLiteral("n1"), QStringLiteral("6")));
         // Changing the day saves the pending edit.
         QTest::mouseClick(att->days(), Qt::LeftButton, {}, att->days()->tabRect(2).center());
-        QCOMPARE(f.one(QStringLiteral("select n1 from food_age_attend where age=3 and sat=1")), QStringLiteral("6"));
+        QCOMPARE(f.one(QStringLiteral("select n1 from food_age_attend where age=3 and sat=1")),
+                 QStringLiteral("6"));
 
         // Next: person-days, then the menu page (2024's finished menus).
         QVERIFY(test::press(&w, QStringLiteral("next")));
@@ -116,6 +117,10 @@ private slots:
         QCOMPARE(left->model()->rowCount(), 5);
         const int pork = row_of(left->model(), QStringLiteral("fbh"), QStringLiteral("022222"));
         QVERIFY(pork >= 0);
+        // A food number is shown as stored, leading zero and all.
+        QCOMPARE(
+            left->model()->index(pork, left->model()->column_of(QStringLiteral("fbh"))).data().toString(),
+            QStringLiteral("022222"));
         p.expect_message(k_leftover);
         QVERIFY(!edit(left->model(), pork, QStringLiteral("lefts"), QStringLiteral("8")));
         p.expect_message(k_leftover);
@@ -160,9 +165,10 @@ private slots:
         QVERIFY(test::press(&w, QStringLiteral("back")));
         QCOMPARE(w.page(), TForm8::menu);
         QVERIFY(test::press(&w, QStringLiteral("next")));
-        QCOMPARE(f.one(QStringLiteral("select concat(tta, '|', lefts) from food_day_used_and_left where sat=1 "
-                                      "and fbh='022222'")),
-                 QStringLiteral("7.5200|1.5000"));
+        QCOMPARE(
+            f.one(QStringLiteral("select concat(tta, '|', lefts) from food_day_used_and_left where sat=1 "
+                                 "and fbh='022222'")),
+            QStringLiteral("7.5200|1.5000"));
         QVERIFY(test::press(&w, QStringLiteral("cancel")));
         QVERIFY(!w.isVisible());
         QVERIFY2(p.verify(), p.report().constData());
@@ -208,7 +214,8 @@ private slots:
         p.expect_ok_cancel(QStringLiteral("删除当前食物记录? "), true);
         QVERIFY(test::press(&w, QStringLiteral("delete_food")));
         QCOMPARE(m->rowCount(), 1);
-        QCOMPARE(f.one(QStringLiteral("select concat(tta, '|', lefts, '|', remark) from food_day_used_and_left_v1")),
+        QCOMPARE(f.one(QStringLiteral(
+                     "select concat(tta, '|', lefts, '|', remark) from food_day_used_and_left_v1")),
                  QStringLiteral("12.5000|13.0000|周一"));
 
         // Results without the cost tab; back returns to the bookkeeping page.
@@ -228,7 +235,8 @@ private slots:
         QVERIFY(service.start());
         test::TestDatabase db(QStringLiteral("grouplist"));
         const QString home = db.make_home();
-        QVERIFY(IniFile(config_path(home)).write(QStringLiteral("host"), QStringLiteral("host"), service.base_url()));
+        QVERIFY(IniFile(config_path(home))
+                    .write(QStringLiteral("host"), QStringLiteral("host"), service.base_url()));
         TDM1 dm(home);
         QString message;
         QVERIFY2(dm.open_session(&message, {false, false}), qPrintable(message));
@@ -240,7 +248,8 @@ private slots:
         QVERIFY(first && second);
         QVERIFY(generate_day_foods(s, 1, first->desid, k_monday).ok);
         register_analysis_report_sources();
-        configure_report_engine(db.settings(), qEnvironmentVariable("YB_SOURCE_DIR") + QStringLiteral("/templates/"));
+        configure_report_engine(db.settings(),
+                                qEnvironmentVariable("YB_SOURCE_DIR") + QStringLiteral("/templates/"));
 
         ScriptedPrompt p;
         ScopedPrompt guard(&p);
@@ -251,7 +260,7 @@ private slots:
         RecordGrid* grid = w.findChild<RecordGrid*>(QStringLiteral("records"));
         QCOMPARE(grid->row_count(), 2);
         QVERIFY(w.findChild<QWidget*>(QStringLiteral("upload"))->isVisible()); // a platform school
-        grid->select_row(1); // the older week, weighing
+        grid->select_row(1);                                                   // the older week, weighing
         QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("reports"))->count(), 3);
 
         // Upload: confirmed, the three reports as PDF files, then marked.
@@ -275,7 +284,8 @@ private slots:
         QCOMPARE(parts[2].file_name, QStringLiteral("2024-09-02-103.pdf"));
         QVERIFY(parts[0].content.startsWith("%PDF"));
         QCOMPARE(QDir(dm.program_folder + QStringLiteral("export")).entryList(QDir::Files), QStringList());
-        QCOMPARE(s.value(QStringLiteral("select concat(isupload, '|', upload_date) from food_all_ana where desid=:A"),
+        QCOMPARE(s.value(QStringLiteral(
+                             "select concat(isupload, '|', upload_date) from food_all_ana where desid=:A"),
                          {{QStringLiteral("A"), first->desid}})
                      .toString(),
                  QStringLiteral("是|2024-09-06 10:00:00"));
@@ -302,7 +312,8 @@ private slots:
 
         // Delete: Cancel keeps it, OK deletes that week only.
         grid->select_row(0);
-        const QString question = QStringLiteral("真的确认删除吗  \r日期:2024-09-09 一周的就餐信息以及分析么? ");
+        const QString question =
+            QStringLiteral("真的确认删除吗  \r日期:2024-09-09 一周的就餐信息以及分析么? ");
         p.expect_ok_cancel(question, false);
         QVERIFY(test::press(&w, QStringLiteral("remove")));
         QCOMPARE(grid->row_count(), 2);
@@ -351,13 +362,15 @@ private slots:
         p.expect_save_file_typed(base, QStringLiteral("Comma separated values (*.csv)"));
         p.expect_ok_cancel(QStringLiteral("文件名已存在，是否覆盖   "), false);
         QVERIFY(export_grid(g).isEmpty());
-        p.expect_save_file_typed(base + QStringLiteral(".csv"), QStringLiteral("Comma separated values (*.csv)"));
+        p.expect_save_file_typed(base + QStringLiteral(".csv"),
+                                 QStringLiteral("Comma separated values (*.csv)"));
         p.expect_ok_cancel(QStringLiteral("文件名已存在，是否覆盖   "), true);
         p.expect_message(QStringLiteral("导出成功  "));
         QCOMPARE(export_grid(g), base + QStringLiteral(".csv"));
 
         // An unwritable target: the error under "错误".
-        p.expect_save_file_typed(dir.filePath(QStringLiteral("无此目录/成本")), QStringLiteral("Excel 文档 (*.xlsx)"));
+        p.expect_save_file_typed(dir.filePath(QStringLiteral("无此目录/成本")),
+                                 QStringLiteral("Excel 文档 (*.xlsx)"));
         p.expect_message(QString()); // any text
         const qsizetype before = p.titles().size();
         QVERIFY(export_grid(g).isEmpty());

@@ -12,6 +12,7 @@
 #include "sample_data.h"
 #include "week_report_upload.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QTabBar>
@@ -47,7 +48,8 @@ void export_reports(TDM1& dm, const QString& dir, const GroupRecord& r, const QS
 
 void shoot_group(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
     Sql sql = dm.sql();
-    sample_run(sql, QStringLiteral("update food_cookbook_main set isok='是' where sid=:A"), {{QStringLiteral("A"), sid}});
+    sample_run(sql, QStringLiteral("update food_cookbook_main set isok='是' where sid=:A"),
+               {{QStringLiteral("A"), sid}});
     sample_run(sql, QStringLiteral("update school_config set m1='1', m0='1', n1='1', n0='1', d1='0', d0='0',"
                                    " m1rate=30, m0rate=10, n1rate=40, n0rate=20, engstand=100"));
     dm.refresh_session_settings();
@@ -63,13 +65,16 @@ void shoot_group(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
         w.attendance_page()->load(*w.record());
         save(&w, dir, QStringLiteral("group_1_attendance"));
         w.next();
+        w.menu_page()->years()->setCurrentIndex(
+            w.menu_page()->years()->findText(QString::number(monday.year())));
         for (int r = 0; r < w.menu_page()->grid()->row_count(); ++r)
             if (w.menu_page()->grid()->value(QStringLiteral("sid"), r).toInt() == sid)
                 w.menu_page()->grid()->select_row(r);
         save(&w, dir, QStringLiteral("group_2_menu"));
         w.next();
         // What a kitchen leaves over: about a tenth of each dish.
-        sample_run(sql, QStringLiteral("update food_day_used_and_left set lefts=ROUND(tta*0.1, 2) where sdate=:A"),
+        sample_run(sql,
+                   QStringLiteral("update food_day_used_and_left set lefts=ROUND(tta*0.1, 2) where sdate=:A"),
                    {{QStringLiteral("A"), monday}});
         w.leftovers_page()->load(*w.record());
         save(&w, dir, QStringLiteral("group_3_leftovers_day"));
@@ -93,19 +98,25 @@ void shoot_group(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
         w.show();
         w.next();
         const GroupRecord r = *w.record();
-        for (const auto& [fbh, tta, lefts] : {std::tuple{"011111", "12.5", "0.8"}, std::tuple{"022222", "30", "1.5"}}) {
+        for (const auto& [fbh, tta, lefts] :
+             {std::tuple{"011111", "12.5", "0.8"}, std::tuple{"022222", "30", "1.5"}}) {
             const QString name = sql.value(QStringLiteral("select FOODNAME from food_nutr where FOODID=:A"),
                                            {{QStringLiteral("A"), QString::fromUtf8(fbh)}})
                                      .toString();
             if (add_bookkeeping(sql, r, QString::fromUtf8(fbh), name, QString::fromUtf8(tta)))
-                sample_run(sql, QStringLiteral("update food_day_used_and_left_v1 set lefts=:A where idx=LAST_INSERT_ID()"),
+                sample_run(sql,
+                           QStringLiteral(
+                               "update food_day_used_and_left_v1 set lefts=:A where idx=LAST_INSERT_ID()"),
                            {{QStringLiteral("A"), QString::fromUtf8(lefts)}});
         }
         // A few more foods of the week's menu, cooked in larger amounts.
-        sample_run(sql, QStringLiteral("insert into food_day_used_and_left_v1 (sdate, fbh, ffn, tta, lefts, remark, desid)"
-                                       " select :A, fbh, MIN(ffn), ROUND(SUM(tta), 1), ROUND(SUM(tta)*0.05, 1), '', :B"
-                                       " from food_day_used_and_left where sdate=:C group by fbh order by fbh limit 12"),
-                   {{QStringLiteral("A"), next}, {QStringLiteral("B"), r.desid}, {QStringLiteral("C"), monday}});
+        sample_run(
+            sql,
+            QStringLiteral(
+                "insert into food_day_used_and_left_v1 (sdate, fbh, ffn, tta, lefts, remark, desid)"
+                " select :A, fbh, MIN(ffn), ROUND(SUM(tta), 1), ROUND(SUM(tta)*0.05, 1), '', :B"
+                " from food_day_used_and_left where sdate=:C group by fbh order by fbh limit 12"),
+            {{QStringLiteral("A"), next}, {QStringLiteral("B"), r.desid}, {QStringLiteral("C"), monday}});
         w.bookkeeping_page()->load(r);
         save(&w, dir, QStringLiteral("group_4_bookkeeping"));
         w.next();
@@ -114,6 +125,8 @@ void shoot_group(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
     }
     {
         Tana_full_list_frm w(dm, services);
+        auto* years = w.findChild<QComboBox*>(QStringLiteral("years"));
+        years->setCurrentIndex(years->findText(QString::number(monday.year())));
         w.show();
         save(&w, dir, QStringLiteral("group_list"));
     }
