@@ -42,11 +42,13 @@ bool add_records(Sql& s, const QStringList& foods, int first, int last) {
         for (int i = k; i <= qMin(last, k + 19); ++i) {
             const int desid = 100000 + i;
             const QDate monday = k_first.addDays(7 * (i % 520));
-            records << QStringLiteral("(%1, '称重法', '%2小%3', '男', '2018-03-01', 4, '', '%4 10:00:00', '%4', 1, '医生')")
-                           .arg(desid)
-                           .arg(QString::fromUtf8(k_names[i % 10]))
-                           .arg(i)
-                           .arg(monday.toString(Qt::ISODate));
+            records
+                << QStringLiteral(
+                       "(%1, '称重法', '%2小%3', '男', '2018-03-01', 4, '', '%4 10:00:00', '%4', 1, '医生')")
+                       .arg(desid)
+                       .arg(QString::fromUtf8(k_names[i % 10]))
+                       .arg(i)
+                       .arg(monday.toString(Qt::ISODate));
             for (int day = 1; day <= 5; ++day)
                 attend << QStringLiteral("(%1, %2, 1)").arg(desid).arg(day);
             for (int day = 1; day <= 5; ++day)
@@ -63,13 +65,15 @@ bool add_records(Sql& s, const QStringList& foods, int first, int last) {
                                     .arg(tta / 10);
                     }
         }
-        if (!run(s, QStringLiteral("insert into food_person_ana (desid, act, name, sex, birth, testage, drisid, "
-                                   "testdate, sdate, food_paper_id, maker) values ") +
-                        records.join(QLatin1Char(','))) ||
+        if (!run(s,
+                 QStringLiteral("insert into food_person_ana (desid, act, name, sex, birth, testage, drisid, "
+                                "testdate, sdate, food_paper_id, maker) values ") +
+                     records.join(QLatin1Char(','))) ||
             !run(s, QStringLiteral("insert into food_person_attend (desid, sat, full) values ") +
                         attend.join(QLatin1Char(','))) ||
-            !run(s, QStringLiteral("insert into food_person_used_and_left (desID, sat, cat, od, fbh, ffn, avg, am, "
-                                   "tta, lefts) values ") +
+            !run(s, QStringLiteral(
+                        "insert into food_person_used_and_left (desID, sat, cat, od, fbh, ffn, avg, am, "
+                        "tta, lefts) values ") +
                         rows.join(QLatin1Char(','))))
             return false;
     }
@@ -93,7 +97,10 @@ bool add_menu(Sql& s, const QStringList& foods) {
                 while (used.size() < 5)
                     used.insert(int(rng.bounded(foods.size())));
                 for (int f : used)
-                    ingredients << QStringLiteral("(1, %1, '%2', '食物', %3)").arg(bh).arg(foods[f]).arg(rng.bounded(5, 60));
+                    ingredients << QStringLiteral("(1, %1, '%2', '食物', %3)")
+                                       .arg(bh)
+                                       .arg(foods[f])
+                                       .arg(rng.bounded(5, 60));
             }
     return run(s, QStringLiteral("insert into food_cookbook_main (sid, name, DRIS, sdate, isok) values "
                                  "(1, '全周', '标准', '2030-01-07', '是')")) &&
@@ -173,46 +180,54 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!run(s, QStringLiteral("delete from school_config")) ||
-        !run(s, QStringLiteral("insert into school_config (id, school_name, doctor, engstand, m1, m0, n1, n0, "
-                               "m1rate, m0rate, n1rate, n0rate) values (1, '测试幼儿园', '医生', 100, '1', '1', '1', "
-                               "'1', 30, 10, 40, 20)")) ||
-        !run(s, QStringLiteral("insert into dris_v2 (sid, called, AGE, sex, ENGK, PR, FA_W, CARB, VA, Vb1, VB2, VB3, VC,"
-                               " VE, CA, Fe, ZN, SE, st_pr_low, st_pr_h, st_carb_l, st_carb_h, st_fat_l, st_fat_h,"
-                               " st_hieg_pr_l) values (900041, '标准', 4, '男', 1300, 30, 36, 120, 390, 0.9, 0.9, 8,"
-                               " 50, 7, 600, 10, 5.5, 30, 12, 15, 50, 65, 20, 35, 50)")))
+        !run(s, QStringLiteral(
+                    "insert into school_config (id, school_name, doctor, engstand, m1, m0, n1, n0, "
+                    "m1rate, m0rate, n1rate, n0rate) values (1, '测试幼儿园', '医生', 100, '1', '1', '1', "
+                    "'1', 30, 10, 40, 20)")) ||
+        !run(s, QStringLiteral(
+                    "insert into dris_v2 (sid, called, AGE, sex, ENGK, PR, FA_W, CARB, VA, Vb1, VB2, VB3, VC,"
+                    " VE, CA, Fe, ZN, SE, st_pr_low, st_pr_h, st_carb_l, st_carb_h, st_fat_l, st_fat_h,"
+                    " st_hieg_pr_l) values (900041, '标准', 4, '男', 1300, 30, 36, 120, 390, 0.9, 0.9, 8,"
+                    " 50, 7, 600, 10, 5.5, 30, 12, 15, 50, 65, 20, 35, 50)")))
         return 1;
     dm.refresh_session_settings();
     if (!add_menu(s, foods) || !add_records(s, foods, 0, 9))
         return 1;
-    PersonDraft d{0, QStringLiteral("称重法"), ChildData{QStringLiteral("测试"), QDate(2018, 3, 1), QStringLiteral("男")},
+    PersonDraft d{0, QStringLiteral("称重法"),
+                  ChildData{QStringLiteral("测试"), QDate(2018, 3, 1), QStringLiteral("男")},
                   QDate(2030, 1, 7), 1};
     if (!ensure_individual_record(dm, d) ||
         !run(s, QStringLiteral("update food_person_ana set drisid='900041' where desid=%1").arg(d.desid)) ||
-        !run(s, QStringLiteral("analyze table food_person_used_and_left, food_person_attend, food_person_ana")))
+        !run(s,
+             QStringLiteral("analyze table food_person_used_and_left, food_person_attend, food_person_ana")))
         return 1;
     AnalysisResultsView view;
     view.resize(1100, 700);
     view.show();
     const Timing small = measure(dm, view, d.desid);
     out << "weighing rows of the child's week: "
-        << s.value(QStringLiteral("select count(*) from food_person_used_and_left where desID=%1").arg(d.desid))
+        << s.value(
+                QStringLiteral("select count(*) from food_person_used_and_left where desID=%1").arg(d.desid))
                .toString()
         << Qt::endl;
     const double small_filter = measure_filter(dm, 2015);
     out << "with 10 records:  build " << small.build << " ms, analysis with charts " << small.analysis
-        << " ms (medians; target < 100 ms); list name filter " << small_filter << " ms per keystroke" << Qt::endl;
+        << " ms (medians; target < 100 ms); list name filter " << small_filter << " ms per keystroke"
+        << Qt::endl;
     QElapsedTimer fill;
     fill.start();
     if (!add_records(s, foods, 10, records - 1) ||
-        !run(s, QStringLiteral("analyze table food_person_used_and_left, food_person_attend, food_person_ana")))
+        !run(s,
+             QStringLiteral("analyze table food_person_used_and_left, food_person_attend, food_person_ana")))
         return 1;
     out << "  (filled to " << records << " records, "
-        << s.value(QStringLiteral("select count(*) from food_person_used_and_left")).toString() << " weighing rows, in "
-        << fill.elapsed() << " ms)" << Qt::endl;
+        << s.value(QStringLiteral("select count(*) from food_person_used_and_left")).toString()
+        << " weighing rows, in " << fill.elapsed() << " ms)" << Qt::endl;
     const Timing large = measure(dm, view, d.desid);
     const double large_filter = measure_filter(dm, 2015);
-    out << "with " << records << " records: build " << large.build << " ms, analysis with charts " << large.analysis
-        << " ms; list name filter " << large_filter << " ms per keystroke (target < 50 ms)" << Qt::endl;
+    out << "with " << records << " records: build " << large.build << " ms, analysis with charts "
+        << large.analysis << " ms; list name filter " << large_filter << " ms per keystroke (target < 50 ms)"
+        << Qt::endl;
     out << "ratios: build " << QString::number(large.build / small.build, 'f', 2) << ", analysis "
         << QString::number(large.analysis / small.analysis, 'f', 2) << " (target <= 1.5)" << Qt::endl;
     return 0;

@@ -36,13 +36,12 @@ void judgement_rows(const WeekIntake& intake, const GroupStandard* standard, con
                                            standard->text(jn.standard),
                                            j.percent[n],
                                            j.supplied[n] ? QStringLiteral("供给合理")
-                                                                    : QStringLiteral("供给不合理")};
+                                                         : QStringLiteral("供给不合理")};
         }
     out->insert(QStringLiteral("nutrients"), nutrients);
     const char* const charts[] = {"bars", "protein", "energy", "groups"};
     for (int t = 0; t < 4; ++t)
         out->insert(QLatin1String(charts[t]), standard ? chart_rows(j.tabs[t]) : ReportRows{});
-
 }
 
 // The value of the parameter `key`; empty when it is not there.
@@ -107,7 +106,6 @@ bool group_analysis_source(Sql& sql, const ReportParams& params, QHash<QString, 
     return true;
 }
 
-
 bool person_analysis_source(Sql& sql, const ReportParams& params, QHash<QString, ReportRows>* out,
                             QString* error) {
     const QString desid_text = param(params, QStringLiteral("desid"));
@@ -122,12 +120,12 @@ bool person_analysis_source(Sql& sql, const ReportParams& params, QHash<QString,
     }
     const PersonRecord& rec = a->record;
     ReportRows head;
-    head.fields = {QStringLiteral("desid"),    QStringLiteral("act"),    QStringLiteral("name"),
-                   QStringLiteral("sex"),      QStringLiteral("birth"),  QStringLiteral("testage"),
-                   QStringLiteral("sid"),      QStringLiteral("called"), QStringLiteral("monday"),
-                   QStringLiteral("friday"),   QStringLiteral("food_paper_id"), QStringLiteral("realtt"),
-                   QStringLiteral("scname"),   QStringLiteral("message"), QStringLiteral("engstand"),
-                   QStringLiteral("text1"),    QStringLiteral("text2"),  QStringLiteral("text3"),
+    head.fields = {QStringLiteral("desid"),  QStringLiteral("act"),           QStringLiteral("name"),
+                   QStringLiteral("sex"),    QStringLiteral("birth"),         QStringLiteral("testage"),
+                   QStringLiteral("sid"),    QStringLiteral("called"),        QStringLiteral("monday"),
+                   QStringLiteral("friday"), QStringLiteral("food_paper_id"), QStringLiteral("realtt"),
+                   QStringLiteral("scname"), QStringLiteral("message"),       QStringLiteral("engstand"),
+                   QStringLiteral("text1"),  QStringLiteral("text2"),         QStringLiteral("text3"),
                    QStringLiteral("text4")};
     const int sid = person_standard_sid(rec, clock().today());
     const QVariant called =

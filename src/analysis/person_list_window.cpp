@@ -46,7 +46,8 @@ TForm12::TForm12(TDM1& dm, AnalysisServices services, bool view_only, QWidget* p
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("name"));
     m_name->setMinimumWidth(160);
-    auto* search = make_button(this, this, QStringLiteral("查询(&L)"), QStringLiteral("search"), &TForm12::search);
+    auto* search =
+        make_button(this, this, QStringLiteral("查询(&L)"), QStringLiteral("search"), &TForm12::search);
 
     m_grid = new RecordGrid(this);
     m_grid->setObjectName(QStringLiteral("records"));
@@ -65,12 +66,17 @@ TForm12::TForm12(TDM1& dm, AnalysisServices services, bool view_only, QWidget* p
     m_reports = new QComboBox(this);
     m_reports->setObjectName(QStringLiteral("reports"));
     m_reports->setMinimumWidth(220);
-    m_view = make_button(this, this, QStringLiteral("察看(&V)"), QStringLiteral("view_report"), &TForm12::view_report);
-    m_chart = make_button(this, this, QStringLiteral("分析图表(&R)"), QStringLiteral("chart"), &TForm12::show_chart);
+    m_view = make_button(this, this, QStringLiteral("察看(&V)"), QStringLiteral("view_report"),
+                         &TForm12::view_report);
+    m_chart = make_button(this, this, QStringLiteral("分析图表(&R)"), QStringLiteral("chart"),
+                          &TForm12::show_chart);
     m_add = make_button(this, this, QStringLiteral("新建(&N)"), QStringLiteral("add"), &TForm12::add);
-    m_modify = make_button(this, this, QStringLiteral("修改(&E)"), QStringLiteral("modify"), &TForm12::modify);
-    m_delete = make_button(this, this, QStringLiteral("删除(&D)"), QStringLiteral("remove"), &TForm12::remove);
-    auto* close = make_button(this, this, QStringLiteral("关闭(&C)"), QStringLiteral("close"), &QDialog::accept);
+    m_modify =
+        make_button(this, this, QStringLiteral("修改(&E)"), QStringLiteral("modify"), &TForm12::modify);
+    m_delete =
+        make_button(this, this, QStringLiteral("删除(&D)"), QStringLiteral("remove"), &TForm12::remove);
+    auto* close =
+        make_button(this, this, QStringLiteral("关闭(&C)"), QStringLiteral("close"), &QDialog::accept);
     for (QPushButton* b : {m_add, m_modify, m_delete})
         b->setVisible(!view_only);
 
@@ -125,8 +131,9 @@ void TForm12::search() {
 
 void TForm12::update_buttons() {
     const std::optional<PersonRecord> r = current();
-    for (QWidget* w : {static_cast<QWidget*>(m_view), static_cast<QWidget*>(m_chart), static_cast<QWidget*>(m_modify),
-                       static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_reports)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_view), static_cast<QWidget*>(m_chart), static_cast<QWidget*>(m_modify),
+          static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_reports)})
         w->setEnabled(r.has_value());
     m_reports->clear();
     if (r) {
@@ -177,7 +184,8 @@ void TForm12::modify() {
     open_wizard(r->desid);
     Sql sql = m_dm.sql();
     // The record may have gone (a concurrent delete); only a kept one is marked.
-    if (person_record_by_desid(sql, r->desid) && !touch_person_record(sql, r->desid, m_dm.doctor, clock().now()))
+    if (person_record_by_desid(sql, r->desid) &&
+        !touch_person_record(sql, r->desid, m_dm.doctor, clock().now()))
         prompt().message(QStringLiteral("保存失败: ") + sql.error());
     reload(true);
 }

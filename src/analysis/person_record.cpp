@@ -82,20 +82,21 @@ std::optional<int> ensure_individual_record(TDM1& dm, PersonDraft& d) {
                 {{QStringLiteral("A"), desid}, {QStringLiteral("B"), desid}}) &&
         (!sql.value(QStringLiteral("select 1 from food_person_ana where desid=:A"), key).isNull() ||
          (sql.ok() &&
-          sql.run(QStringLiteral("insert into food_person_ana (desid, act, name, birth, testage, testdate, sex,"
-                                 " drisid, food_paper_id, sdate, maker)"
-                                 " values (:A, :B, :C, :D, :E, :F, :G, :H, :I, :J, :K)"),
-                  {{QStringLiteral("A"), desid},
-                   {QStringLiteral("B"), d.act},
-                   {QStringLiteral("C"), d.child.name},
-                   {QStringLiteral("D"), d.child.birth},
-                   {QStringLiteral("E"), age},
-                   {QStringLiteral("F"), clock().now()},
-                   {QStringLiteral("G"), d.child.sex},
-                   {QStringLiteral("H"), drisid},
-                   {QStringLiteral("I"), d.food_paper_id},
-                   {QStringLiteral("J"), d.monday},
-                   {QStringLiteral("K"), dm.doctor}}))) &&
+          sql.run(
+              QStringLiteral("insert into food_person_ana (desid, act, name, birth, testage, testdate, sex,"
+                             " drisid, food_paper_id, sdate, maker)"
+                             " values (:A, :B, :C, :D, :E, :F, :G, :H, :I, :J, :K)"),
+              {{QStringLiteral("A"), desid},
+               {QStringLiteral("B"), d.act},
+               {QStringLiteral("C"), d.child.name},
+               {QStringLiteral("D"), d.child.birth},
+               {QStringLiteral("E"), age},
+               {QStringLiteral("F"), clock().now()},
+               {QStringLiteral("G"), d.child.sex},
+               {QStringLiteral("H"), drisid},
+               {QStringLiteral("I"), d.food_paper_id},
+               {QStringLiteral("J"), d.monday},
+               {QStringLiteral("K"), dm.doctor}}))) &&
         sql.ok() && t.commit();
     if (!ok)
         return std::nullopt;
@@ -112,14 +113,15 @@ bool update_person_child(Sql& sql, int desid, const ChildData& c, const QDate& t
     const int age = whole_years(c.birth, today);
     const QString drisid = find_standard_sid(sql, age, c.sex, edition);
     return sql.ok() &&
-           sql.run(QStringLiteral("update food_person_ana set name=:A, birth=:B, sex=:C, testage=:D, drisid=:E"
-                                  " where desid=:F"),
-                   {{QStringLiteral("A"), c.name},
-                    {QStringLiteral("B"), c.birth},
-                    {QStringLiteral("C"), c.sex},
-                    {QStringLiteral("D"), age},
-                    {QStringLiteral("E"), drisid},
-                    {QStringLiteral("F"), desid}});
+           sql.run(
+               QStringLiteral("update food_person_ana set name=:A, birth=:B, sex=:C, testage=:D, drisid=:E"
+                              " where desid=:F"),
+               {{QStringLiteral("A"), c.name},
+                {QStringLiteral("B"), c.birth},
+                {QStringLiteral("C"), c.sex},
+                {QStringLiteral("D"), age},
+                {QStringLiteral("E"), drisid},
+                {QStringLiteral("F"), desid}});
 }
 
 bool touch_person_record(Sql& sql, int desid, const QString& maker, const QDateTime& now) {
@@ -145,26 +147,27 @@ WriteResult generate_person_foods(Sql& sql, int sid, int desid) {
          // a meal counts once with its summed grams; the child ate there unless marked absent. An
          // existing row gets its planned amount back and keeps what was left over, never above it.
          (sid <= 0 ||
-          sql.run(QStringLiteral(
-                      "insert into food_person_used_and_left (desID, sat, cat, od, fbh, ffn, avg, am, tta, lefts)"
-                      " select :A, m.sat, m.cat, m.od, m.fbh, m.ffn, m.w, 1, ROUND(m.w * x.present / 500, 4), 0"
-                      " from (select a.WEEKDAY sat, a.CAT cat,"
-                      "   FIELD(a.CAT, '早餐', '早点', '午餐', '午点', '晚餐', '晚点') od,"
-                      "   b.FBH fbh, MIN(b.FFN) ffn, SUM(b.W) w"
-                      "   from food_cookbook_b b join food_cookbook_a a on a.sid=b.sid and a.BH=b.BH"
-                      "   where b.sid=:B and a.CAT in ('早餐', '早点', '午餐', '午点', '晚餐', '晚点')"
-                      "   group by a.WEEKDAY, a.CAT, b.FBH) m"
-                      " join (select p.sat, d.cat, case d.cat when '早餐' then 1-p.m1 when '早点' then 1-p.m0"
-                      "   when '午餐' then 1-p.n1 when '午点' then 1-p.n0 when '晚餐' then 1-p.d1 else 1-p.d0"
-                      "   end present"
-                      "   from food_person_attend p"
-                      "   cross join (select '早餐' cat union all select '早点' union all select '午餐'"
-                      "     union all select '午点' union all select '晚餐' union all select '晚点') d"
-                      "   where p.desid=:C) x"
-                      "   on x.sat=m.sat and x.cat=m.cat"
-                      " on duplicate key update lefts=LEAST(lefts, VALUES(tta)), ffn=VALUES(ffn),"
-                      "   avg=VALUES(avg), am=1, od=VALUES(od), tta=VALUES(tta)"),
-                  {{QStringLiteral("A"), desid}, {QStringLiteral("B"), sid}, {QStringLiteral("C"), desid}})) &&
+          sql.run(
+              QStringLiteral(
+                  "insert into food_person_used_and_left (desID, sat, cat, od, fbh, ffn, avg, am, tta, lefts)"
+                  " select :A, m.sat, m.cat, m.od, m.fbh, m.ffn, m.w, 1, ROUND(m.w * x.present / 500, 4), 0"
+                  " from (select a.WEEKDAY sat, a.CAT cat,"
+                  "   FIELD(a.CAT, '早餐', '早点', '午餐', '午点', '晚餐', '晚点') od,"
+                  "   b.FBH fbh, MIN(b.FFN) ffn, SUM(b.W) w"
+                  "   from food_cookbook_b b join food_cookbook_a a on a.sid=b.sid and a.BH=b.BH"
+                  "   where b.sid=:B and a.CAT in ('早餐', '早点', '午餐', '午点', '晚餐', '晚点')"
+                  "   group by a.WEEKDAY, a.CAT, b.FBH) m"
+                  " join (select p.sat, d.cat, case d.cat when '早餐' then 1-p.m1 when '早点' then 1-p.m0"
+                  "   when '午餐' then 1-p.n1 when '午点' then 1-p.n0 when '晚餐' then 1-p.d1 else 1-p.d0"
+                  "   end present"
+                  "   from food_person_attend p"
+                  "   cross join (select '早餐' cat union all select '早点' union all select '午餐'"
+                  "     union all select '午点' union all select '晚餐' union all select '晚点') d"
+                  "   where p.desid=:C) x"
+                  "   on x.sat=m.sat and x.cat=m.cat"
+                  " on duplicate key update lefts=LEAST(lefts, VALUES(tta)), ffn=VALUES(ffn),"
+                  "   avg=VALUES(avg), am=1, od=VALUES(od), tta=VALUES(tta)"),
+              {{QStringLiteral("A"), desid}, {QStringLiteral("B"), sid}, {QStringLiteral("C"), desid}})) &&
          t.commit();
     if (ok)
         return {true, {}};
@@ -177,7 +180,8 @@ bool delete_individual_record(Sql& sql, int desid) {
     return t.ok() && sql.run(QStringLiteral("delete from food_person_ana where desid=:A"), b) &&
            sql.run(QStringLiteral("delete from food_person_attend where desid=:A"), b) &&
            sql.run(QStringLiteral("delete from food_person_used_and_left where desID=:A"), b) &&
-           sql.run(QStringLiteral("delete from food_person_used_and_left_v1 where desID=:A"), b) && t.commit();
+           sql.run(QStringLiteral("delete from food_person_used_and_left_v1 where desID=:A"), b) &&
+           t.commit();
 }
 
 ListQuery person_attendance_query(int desid) {
@@ -234,15 +238,17 @@ ListQuery person_bookkeeping_query(int desid) {
 }
 
 bool add_person_bookkeeping(Sql& sql, int desid, const QString& fbh, const QString& ffn, const QString& tta) {
-    return sql.run(QStringLiteral("insert into food_person_used_and_left_v1 (desID, fbh, ffn, tta, lefts, remark)"
-                                  " values (:A, :B, :C, :D, 0, '')"),
-                   {{QStringLiteral("A"), desid},
-                    {QStringLiteral("B"), fbh},
-                    {QStringLiteral("C"), ffn},
-                    {QStringLiteral("D"), tta}});
+    return sql.run(
+        QStringLiteral("insert into food_person_used_and_left_v1 (desID, fbh, ffn, tta, lefts, remark)"
+                       " values (:A, :B, :C, :D, 0, '')"),
+        {{QStringLiteral("A"), desid},
+         {QStringLiteral("B"), fbh},
+         {QStringLiteral("C"), ffn},
+         {QStringLiteral("D"), tta}});
 }
 
-bool save_person_bookkeeping(Sql& sql, int idx, const QString& tta, const QString& lefts, const QString& remark) {
+bool save_person_bookkeeping(Sql& sql, int idx, const QString& tta, const QString& lefts,
+                             const QString& remark) {
     return sql.run(
         QStringLiteral("update food_person_used_and_left_v1 set tta=:A, lefts=:B, remark=:C where idx=:D"),
         {{QStringLiteral("A"), tta},
@@ -262,10 +268,10 @@ ListQuery person_records_query(int year, const QString& name) {
     pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return {QStringLiteral("select * from  food_person_ana where YEAR(testdate)=:A and name like :B"
-                           "   order by desid desc"),
-            {{QStringLiteral("A"), year},
-             {QStringLiteral("B"), QLatin1Char('%') + pattern + QLatin1Char('%')}}};
+    return {
+        QStringLiteral("select * from  food_person_ana where YEAR(testdate)=:A and name like :B"
+                       "   order by desid desc"),
+        {{QStringLiteral("A"), year}, {QStringLiteral("B"), QLatin1Char('%') + pattern + QLatin1Char('%')}}};
 }
 
 } // namespace yb

@@ -88,12 +88,13 @@ WriteResult generate_person_foods(Sql& sql, int sid, int desid);
 /// The child's attendance by weekday: desid sat full m1 m0 n1 n0 d1 d0.
 ListQuery person_attendance_query(int desid);
 /// Writes the six absences (0 or 1) of one weekday.
-[[nodiscard]] bool save_person_attendance(Sql& sql, int desid, int weekday, const std::array<int, 6>& absences);
+[[nodiscard]] bool save_person_attendance(Sql& sql, int desid, int weekday,
+                                          const std::array<int, 6>& absences);
 
 /// One day's weighing rows, ordered by od: desID sat cat od fbh ffn avg am tta lefts.
 ListQuery person_day_query(int desid, int weekday);
-[[nodiscard]] bool save_person_weighing(Sql& sql, int desid, const QString& cat, const QString& fbh, int weekday,
-                                        const QString& tta, const QString& lefts);
+[[nodiscard]] bool save_person_weighing(Sql& sql, int desid, const QString& cat, const QString& fbh,
+                                        int weekday, const QString& tta, const QString& lefts);
 /// The week's eaten amounts per food: fbh ffn d1..d5 total.
 ListQuery person_week_query(int desid);
 

@@ -73,8 +73,8 @@ TForm9::TForm9(TDM1& dm, AnalysisServices services, const IndividualWizardStart&
     layout->addLayout(buttons);
 
     if (start.is_new && start.desid <= 0) {
-        m_draft = PersonDraft{0, start.method,
-                              ChildData{QString(), clock().today(), QStringLiteral("男")}, start.monday, 0};
+        m_draft = PersonDraft{0, start.method, ChildData{QString(), clock().today(), QStringLiteral("男")},
+                              start.monday, 0};
         m_birth->setDate(clock().today());
         m_opened = true;
         show_page(child);
@@ -129,7 +129,8 @@ QWidget* TForm9::build_child_page() {
     group->addButton(m_free);
     group->addButton(m_choose);
     connect(m_choose, &QRadioButton::clicked, this, &TForm9::pick_child);
-    for (QWidget* w : {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_birth), static_cast<QWidget*>(m_sex)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_birth), static_cast<QWidget*>(m_sex)})
         w->setMinimumWidth(220);
 
     auto* how = new QHBoxLayout;
@@ -144,7 +145,8 @@ QWidget* TForm9::build_child_page() {
     form->addRow(QStringLiteral("出生日期"), m_birth);
     form->addRow(QStringLiteral("性别"), m_sex);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(page_heading(QStringLiteral("儿童资料"), QStringLiteral("选择或者输入一个儿童的信息"), page));
+    layout->addWidget(
+        page_heading(QStringLiteral("儿童资料"), QStringLiteral("选择或者输入一个儿童的信息"), page));
     layout->addLayout(form);
     layout->addStretch(1);
     return page;
@@ -156,7 +158,8 @@ QWidget* TForm9::build_attendance_page() {
     QList<RowColumn> columns{{QString(), QStringLiteral("星期"), RowColumn::Kind::text, false, &weekday_name},
                              {QStringLiteral("full"), QStringLiteral("就餐人数")}};
     for (const MealColumn& m : meal_columns())
-        columns << RowColumn{QLatin1String(m.field), QString::fromUtf8(m.caption), RowColumn::Kind::flag, true};
+        columns << RowColumn{QLatin1String(m.field), QString::fromUtf8(m.caption), RowColumn::Kind::flag,
+                             true};
     m_attendance = new DiningRowsModel(columns, page);
     m_attendance->check = [](const QSqlRecord& r, const QString& field) {
         return absence_check(r.value(field).toString(), r.value(QStringLiteral("full")).toInt());
@@ -176,9 +179,9 @@ QWidget* TForm9::build_attendance_page() {
     for (int i = 0; i < 6; ++i)
         m_attendance_grid->setColumnHidden(2 + i, !m_dm.school_config.serves(flags[i]));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(page_heading(QStringLiteral("就餐"), QStringLiteral("输入分析周期内每天的就餐次数"), page));
     layout->addWidget(
-        new QLabel(QStringLiteral("缺勤填 1，就餐填 0（每一餐只能是 0 或 1）"), page));
+        page_heading(QStringLiteral("就餐"), QStringLiteral("输入分析周期内每天的就餐次数"), page));
+    layout->addWidget(new QLabel(QStringLiteral("缺勤填 1，就餐填 0（每一餐只能是 0 或 1）"), page));
     layout->addWidget(m_attendance_grid, 1);
     return page;
 }
@@ -188,7 +191,7 @@ QWidget* TForm9::build_leftovers_page() {
     page->setObjectName(QStringLiteral("leftovers_page"));
     m_day_model = new DiningRowsModel(
         {{QStringLiteral("cat"), QStringLiteral("餐别")},
-         {QStringLiteral("fbh"), QStringLiteral("食材编号")},
+         {QStringLiteral("fbh"), QStringLiteral("食材编号"), RowColumn::Kind::code},
          {QStringLiteral("ffn"), QStringLiteral("食材名称")},
          {QStringLiteral("avg"), QStringLiteral("日摄入量(g)")},
          {QStringLiteral("am"), QStringLiteral("人数")},
@@ -198,14 +201,14 @@ QWidget* TForm9::build_leftovers_page() {
         page);
     // Unlike a free entry, an amount left over is never negative nor above the amount served.
     m_day_model->check = [](const QSqlRecord& r, const QString&) {
-        return weighing_check(r.value(QStringLiteral("tta")).toString(), r.value(QStringLiteral("lefts")).toString());
+        return weighing_check(r.value(QStringLiteral("tta")).toString(),
+                              r.value(QStringLiteral("lefts")).toString());
     };
     m_day_model->write = [](Sql& sql, const QSqlRecord& r) {
-        return save_person_weighing(sql, r.value(QStringLiteral("desID")).toInt(),
-                                    r.value(QStringLiteral("cat")).toString(),
-                                    r.value(QStringLiteral("fbh")).toString(), r.value(QStringLiteral("sat")).toInt(),
-                                    r.value(QStringLiteral("tta")).toString(),
-                                    r.value(QStringLiteral("lefts")).toString());
+        return save_person_weighing(
+            sql, r.value(QStringLiteral("desID")).toInt(), r.value(QStringLiteral("cat")).toString(),
+            r.value(QStringLiteral("fbh")).toString(), r.value(QStringLiteral("sat")).toInt(),
+            r.value(QStringLiteral("tta")).toString(), r.value(QStringLiteral("lefts")).toString());
     };
     auto* day_sheet = new QWidget;
     m_days = weekday_bar(day_sheet);
@@ -240,7 +243,8 @@ QWidget* TForm9::build_leftovers_page() {
             show_week();
     });
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(page_heading(QStringLiteral("剩余量"), QStringLiteral("输入每日剩余量，确认真实摄入量"), page));
+    layout->addWidget(
+        page_heading(QStringLiteral("剩余量"), QStringLiteral("输入每日剩余量，确认真实摄入量"), page));
     layout->addWidget(m_sheets, 1);
     return page;
 }
@@ -257,7 +261,8 @@ QWidget* TForm9::build_results_page() {
     m_reports = new QComboBox(page);
     m_reports->setObjectName(QStringLiteral("reports"));
     m_reports->setMinimumWidth(240);
-    auto* view = make_button(this, page, QStringLiteral("察看"), QStringLiteral("view_report"), &TForm9::view_report);
+    auto* view =
+        make_button(this, page, QStringLiteral("察看"), QStringLiteral("view_report"), &TForm9::view_report);
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("分析编号："), page));
     head->addWidget(m_number);
@@ -281,26 +286,28 @@ QWidget* TForm9::build_bookkeeping_page() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("bookkeeping_page"));
     m_book_model = new DiningRowsModel(
-        {{QStringLiteral("fbh"), QStringLiteral("编号")},
+        {{QStringLiteral("fbh"), QStringLiteral("编号"), RowColumn::Kind::code},
          {QStringLiteral("ffn"), QStringLiteral("名称")},
          {QStringLiteral("tta"), QStringLiteral("下锅量"), RowColumn::Kind::amount, true},
          {QStringLiteral("lefts"), QStringLiteral("剩余量"), RowColumn::Kind::amount, true},
          {QStringLiteral("remark"), QStringLiteral("备注"), RowColumn::Kind::remark, true}},
         page);
     m_book_model->check = [](const QSqlRecord& r, const QString&) {
-        return bookkeeping_check(r.value(QStringLiteral("tta")).toString(), r.value(QStringLiteral("lefts")).toString());
+        return bookkeeping_check(r.value(QStringLiteral("tta")).toString(),
+                                 r.value(QStringLiteral("lefts")).toString());
     };
     m_book_model->write = [](Sql& sql, const QSqlRecord& r) {
-        return save_person_bookkeeping(sql, r.value(QStringLiteral("idx")).toInt(),
-                                       r.value(QStringLiteral("tta")).toString(),
-                                       r.value(QStringLiteral("lefts")).toString(),
-                                       r.value(QStringLiteral("remark")).toString());
+        return save_person_bookkeeping(
+            sql, r.value(QStringLiteral("idx")).toInt(), r.value(QStringLiteral("tta")).toString(),
+            r.value(QStringLiteral("lefts")).toString(), r.value(QStringLiteral("remark")).toString());
     };
     m_book_grid = entry_grid(m_book_model, page);
     m_book_grid->setObjectName(QStringLiteral("bookkeeping"));
     m_book_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    auto* add = make_button(this, page, QStringLiteral("新增&N"), QStringLiteral("add_food"), &TForm9::add_food);
-    auto* del = make_button(this, page, QStringLiteral("删除&D"), QStringLiteral("delete_food"), &TForm9::delete_food);
+    auto* add =
+        make_button(this, page, QStringLiteral("新增&N"), QStringLiteral("add_food"), &TForm9::add_food);
+    auto* del = make_button(this, page, QStringLiteral("删除&D"), QStringLiteral("delete_food"),
+                            &TForm9::delete_food);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(del);
@@ -629,7 +636,8 @@ void TForm9::delete_food() {
         prompt().message(QStringLiteral("没有记录可以删除 ."));
         return;
     }
-    if (!prompt().ok_cancel(QStringLiteral("删除当前食物记录? "), QStringLiteral("警告"), PromptIcon::Warning))
+    if (!prompt().ok_cancel(QStringLiteral("删除当前食物记录? "), QStringLiteral("警告"),
+                            PromptIcon::Warning))
         return;
     const int idx = m_book_model->record(row).value(QStringLiteral("idx")).toInt();
     if (!save(m_book_model))

@@ -43,7 +43,8 @@ class TForm9 : public QDialog {
 public:
     enum Page { child, menu, attendance, leftovers, results, bookkeeping };
 
-    TForm9(TDM1& dm, AnalysisServices services, const IndividualWizardStart& start, QWidget* parent = nullptr);
+    TForm9(TDM1& dm, AnalysisServices services, const IndividualWizardStart& start,
+           QWidget* parent = nullptr);
     ~TForm9() override;
 
     bool opened() const { return m_opened; }

@@ -30,15 +30,17 @@ struct Fixture : SessionFixture {
     }
     // A boy of 4 recorded in the week of k_monday.
     PersonDraft draft(const QString& method, int menu = 0) {
-        return PersonDraft{0, method, ChildData{QStringLiteral("小明"), QDate(2020, 3, 1), QStringLiteral("男")},
+        return PersonDraft{0, method,
+                           ChildData{QStringLiteral("小明"), QDate(2020, 3, 1), QStringLiteral("男")},
                            k_monday, menu};
     }
     // "sat cat fbh avg am tta lefts" of the record's weighing rows, ordered.
     QStringList rows(int desid) {
         QStringList out;
-        QSqlQuery q = s.query(QStringLiteral("select sat, cat, fbh, avg, am, tta, lefts from"
-                                             " food_person_used_and_left where desID=:A order by sat, od, fbh"),
-                              {{QStringLiteral("A"), desid}});
+        QSqlQuery q =
+            s.query(QStringLiteral("select sat, cat, fbh, avg, am, tta, lefts from"
+                                   " food_person_used_and_left where desID=:A order by sat, od, fbh"),
+                    {{QStringLiteral("A"), desid}});
         while (q.next()) {
             QStringList cells;
             for (int i = 0; i < 7; ++i)
@@ -48,8 +50,9 @@ struct Fixture : SessionFixture {
         return out;
     }
     bool absent(int desid, int sat, const QString& column) {
-        return s.run(QStringLiteral("update food_person_attend set %1=1 where desid=:A and sat=:B").arg(column),
-                     {{QStringLiteral("A"), desid}, {QStringLiteral("B"), sat}});
+        return s.run(
+            QStringLiteral("update food_person_attend set %1=1 where desid=:A and sat=:B").arg(column),
+            {{QStringLiteral("A"), desid}, {QStringLiteral("B"), sat}});
     }
     QString lines_of(int desid) {
         const auto a = run_individual_analysis(s, desid, yb::clock().today());
@@ -101,9 +104,10 @@ private slots:
                                       " drisid, '|', sdate, '|', food_paper_id, '|', maker, '|', testdate)"
                                       " from food_person_ana")),
                  QStringLiteral("称重法|小明|男|2020-03-01|4|41|2024-09-02|1|王医生|2024-09-06 10:00:00"));
-        QCOMPARE(f.one(QStringLiteral("select group_concat(concat(sat, ':', full, m1+m0+n1+n0+d1+d0) order by sat)"
-                                      " from food_person_attend")),
-                 QStringLiteral("1:10,2:10,3:10,4:10,5:10"));
+        QCOMPARE(
+            f.one(QStringLiteral("select group_concat(concat(sat, ':', full, m1+m0+n1+n0+d1+d0) order by sat)"
+                                 " from food_person_attend")),
+            QStringLiteral("1:10,2:10,3:10,4:10,5:10"));
         // Again with its number: nothing added.
         QCOMPARE(ensure_individual_record(f.dm, d), desid);
         QCOMPARE(f.one(QStringLiteral("select count(*) from food_person_attend")), QStringLiteral("5"));
@@ -191,7 +195,8 @@ private slots:
                               "select group_concat(distinct desid) from food_person_attend",
                               "select group_concat(distinct desID) from food_person_used_and_left_v1"})
             QCOMPARE(f.one(QLatin1String(t)), left);
-        QCOMPARE(f.one(QStringLiteral("select count(*) from food_person_used_and_left")), QStringLiteral("0"));
+        QCOMPARE(f.one(QStringLiteral("select count(*) from food_person_used_and_left")),
+                 QStringLiteral("0"));
     }
 
     void analyses_against_the_childs_row() {
@@ -225,8 +230,9 @@ private slots:
 
         // Every meal missed: no person-days, every bar at 0, no division error.
         for (int sat = 1; sat <= 5; ++sat)
-            QVERIFY(f.s.run(QStringLiteral("update food_person_attend set m1=1, m0=1, n1=1, n0=1 where sat=%1")
-                                .arg(sat)));
+            QVERIFY(
+                f.s.run(QStringLiteral("update food_person_attend set m1=1, m0=1, n1=1, n0=1 where sat=%1")
+                            .arg(sat)));
         out = f.lines_of(desid);
         QVERIFY2(out.startsWith(QStringLiteral("realtt\t0\n")), qPrintable(out));
         QVERIFY(out.contains(QStringLiteral("bar\t能量\t0.00\tred")));
@@ -240,7 +246,8 @@ private slots:
         const int desid = ensure_individual_record(f.dm, d).value_or(0);
         QVERIFY(desid > 0);
         // A girl of 5 without drisid: row 5 × 10 + 0 = 50.
-        QVERIFY(f.s.run(QStringLiteral("update food_person_ana set drisid='', sex='女', birth='2019-01-01'")));
+        QVERIFY(
+            f.s.run(QStringLiteral("update food_person_ana set drisid='', sex='女', birth='2019-01-01'")));
         QVERIFY(f.lines_of(desid).contains(QStringLiteral("standard\teng\t1080.00")));
         // No sex: row 52, which does not exist.
         QVERIFY(f.s.run(QStringLiteral("update food_person_ana set sex=''")));
@@ -281,8 +288,8 @@ private slots:
         const QString desid = record.value(QStringLiteral("desid")).toVariant().toString();
 
         // Rebuilt from another menu.
-        r = test::run_ctl(home, {QStringLiteral("person"), QStringLiteral("build"), QStringLiteral("--desid"), desid,
-                                 QStringLiteral("--menu"), QStringLiteral("2")});
+        r = test::run_ctl(home, {QStringLiteral("person"), QStringLiteral("build"), QStringLiteral("--desid"),
+                                 desid, QStringLiteral("--menu"), QStringLiteral("2")});
         QVERIFY2(r.exit_code == 0, qPrintable(r.err));
         lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         // Monday's rice at lunch stays (the other menu serves rice at lunch on Tuesday).

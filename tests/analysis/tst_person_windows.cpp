@@ -77,7 +77,9 @@ private slots:
         ScopedPrompt guard(&p);
         QStringList printed;
         AnalysisServices services;
-        services.print_report = [&printed](const QString& file, const QString& params) { printed << file << params; };
+        services.print_report = [&printed](const QString& file, const QString& params) {
+            printed << file << params;
+        };
         TForm9 w(f.dm, services, new_week(QStringLiteral("称重法")));
         QVERIFY(w.opened());
         w.show();
@@ -151,9 +153,11 @@ private slots:
         QCOMPARE(w.reports()->count(), 2);
         QCOMPARE(w.reports()->currentText(), QStringLiteral("个人营养分析"));
         QVERIFY(test::press(&w, QStringLiteral("view_report")));
-        QCOMPARE(printed, (QStringList{QStringLiteral("个人营养分析.fw6"),
-                                       QStringLiteral("sid=41~~desid=%1~~food_paper_id=1~~sdate=2024-09-02~~")
-                                           .arg(w.desid())}));
+        QCOMPARE(
+            printed,
+            (QStringList{
+                QStringLiteral("个人营养分析.fw6"),
+                QStringLiteral("sid=41~~desid=%1~~food_paper_id=1~~sdate=2024-09-02~~").arg(w.desid())}));
 
         // Back to the leftovers, the attendance, and forward again: the rows are rebuilt and what
         // was left over stays.
@@ -162,9 +166,10 @@ private slots:
         QVERIFY(test::press(&w, QStringLiteral("back")));
         QCOMPARE(w.page(), TForm9::attendance);
         QVERIFY(test::press(&w, QStringLiteral("next")));
-        QCOMPARE(f.one(QStringLiteral("select lefts+0 from food_person_used_and_left where sat=1 and cat='午餐'"
-                                      " and fbh='011111'")),
-                 QStringLiteral("0.0500"));
+        QCOMPARE(
+            f.one(QStringLiteral("select lefts+0 from food_person_used_and_left where sat=1 and cat='午餐'"
+                                 " and fbh='011111'")),
+            QStringLiteral("0.0500"));
         QVERIFY(test::press(&w, QStringLiteral("next")));
         QVERIFY(test::press(&w, QStringLiteral("finish")));
         QVERIFY(!w.isVisible());
@@ -194,7 +199,8 @@ private slots:
         }
         {
             // A bookkeeping record kept, then modified and cancelled: it stays as saved.
-            PersonDraft d{0, QStringLiteral("记账法"), ChildData{QStringLiteral("小红"), QDate(2019, 5, 1), QStringLiteral("女")},
+            PersonDraft d{0, QStringLiteral("记账法"),
+                          ChildData{QStringLiteral("小红"), QDate(2019, 5, 1), QStringLiteral("女")},
                           k_monday, 0};
             desid = ensure_individual_record(f.dm, d).value_or(0);
             QVERIFY(desid > 0);
@@ -225,9 +231,7 @@ private slots:
         ScopedPrompt guard(&p);
         AnalysisServices services;
         std::optional<FoodChoice> food;
-        services.pick_food = [&food](QWidget*, int unit) {
-            return unit == 2 ? food : std::nullopt;
-        };
+        services.pick_food = [&food](QWidget*, int unit) { return unit == 2 ? food : std::nullopt; };
         TForm9 w(f.dm, services, new_week(QStringLiteral("记账法")));
         w.show();
         // Without the children registry's picker "选择" says so.
@@ -271,7 +275,8 @@ private slots:
         // The picker copies name, birth and sex.
         AnalysisServices with_picker;
         with_picker.pick_child = [](QWidget*) {
-            return std::optional<ChildData>(ChildData{QStringLiteral("李四"), QDate(2018, 2, 3), QStringLiteral("女")});
+            return std::optional<ChildData>(
+                ChildData{QStringLiteral("李四"), QDate(2018, 2, 3), QStringLiteral("女")});
         };
         TForm9 picked(f.dm, with_picker, new_week(QStringLiteral("记账法")));
         picked.show();
@@ -286,10 +291,12 @@ private slots:
         QVERIFY(f.open());
         ScriptedPrompt p;
         ScopedPrompt guard(&p);
-        PersonDraft a{0, QStringLiteral("称重法"), ChildData{QStringLiteral("张小明"), QDate(2020, 3, 1), QStringLiteral("男")},
-                      k_monday, 1};
-        PersonDraft b{0, QStringLiteral("记账法"), ChildData{QStringLiteral("李%红"), QDate(2019, 3, 1), QStringLiteral("女")},
-                      k_monday, 0};
+        PersonDraft a{0, QStringLiteral("称重法"),
+                      ChildData{QStringLiteral("张小明"), QDate(2020, 3, 1), QStringLiteral("男")}, k_monday,
+                      1};
+        PersonDraft b{0, QStringLiteral("记账法"),
+                      ChildData{QStringLiteral("李%红"), QDate(2019, 3, 1), QStringLiteral("女")}, k_monday,
+                      0};
         QVERIFY(ensure_individual_record(f.dm, a) && ensure_individual_record(f.dm, b));
         AnalysisServices services;
         TForm12 w(f.dm, services, false);
@@ -327,7 +334,8 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("food_person_ana")), 2);
         p.expect_ok_cancel(question, true);
         QVERIFY(test::press(&w, QStringLiteral("remove")));
-        QCOMPARE(f.one(QStringLiteral("select group_concat(desid) from food_person_ana")), QString::number(b.desid));
+        QCOMPARE(f.one(QStringLiteral("select group_concat(desid) from food_person_ana")),
+                 QString::number(b.desid));
 
         // Another year: no record, only new and close.
         w.years()->setCurrentIndex(1);

@@ -12,6 +12,7 @@
 #include "report_list.h"
 #include "sample_data.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QEventLoop>
@@ -66,6 +67,8 @@ void shoot_person(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
         w.birth_edit()->setDate(QDate(2020, 3, 15));
         save(&w, dir, QStringLiteral("person_1_child"));
         w.next();
+        w.menu_page()->years()->setCurrentIndex(
+            w.menu_page()->years()->findText(QString::number(monday.year())));
         for (int r = 0; r < w.menu_page()->grid()->row_count(); ++r)
             if (w.menu_page()->grid()->value(QStringLiteral("sid"), r).toInt() == sid)
                 w.menu_page()->grid()->select_row(r);
@@ -80,8 +83,10 @@ void shoot_person(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
         save(&w, dir, QStringLiteral("person_3_attendance"));
         w.next();
         // What a child leaves: about a fifth of each portion.
-        sample_run(sql, QStringLiteral("update food_person_used_and_left set lefts=ROUND(tta*0.2, 4) where desID=:A"),
-                   {{QStringLiteral("A"), desid}});
+        sample_run(
+            sql,
+            QStringLiteral("update food_person_used_and_left set lefts=ROUND(tta*0.2, 4) where desID=:A"),
+            {{QStringLiteral("A"), desid}});
         w.back();
         w.next();
         save(&w, dir, QStringLiteral("person_4_leftovers_day"));
@@ -110,9 +115,11 @@ void shoot_person(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
         w.next();
         w.next();
         const int book = w.desid();
-        sample_run(sql, QStringLiteral("insert into food_person_used_and_left_v1 (desID, fbh, ffn, tta, lefts, remark)"
-                                       " select :A, fbh, MIN(ffn), ROUND(SUM(tta), 2), ROUND(SUM(tta)*0.1, 2), ''"
-                                       " from food_person_used_and_left where desID=:B group by fbh order by fbh limit 12"),
+        sample_run(sql,
+                   QStringLiteral(
+                       "insert into food_person_used_and_left_v1 (desID, fbh, ffn, tta, lefts, remark)"
+                       " select :A, fbh, MIN(ffn), ROUND(SUM(tta), 2), ROUND(SUM(tta)*0.1, 2), ''"
+                       " from food_person_used_and_left where desID=:B group by fbh order by fbh limit 12"),
                    {{QStringLiteral("A"), book}, {QStringLiteral("B"), desid}});
         w.back();
         w.next();

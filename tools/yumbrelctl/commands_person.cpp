@@ -37,14 +37,15 @@ QString cell(const QVariant& v) {
 
 // The record as one JSON line, then its weighing rows.
 int print_record(Ctl& c, Sql& sql, int desid) {
-    QSqlQuery r =
-        sql.query(QStringLiteral("select * from food_person_ana where desid=:A"), {{QStringLiteral("A"), desid}});
+    QSqlQuery r = sql.query(QStringLiteral("select * from food_person_ana where desid=:A"),
+                            {{QStringLiteral("A"), desid}});
     if (!sql.ok() || !r.next())
         return c.fail(sql.error());
     c.out() << record_object_json(r.record()) << Qt::endl;
-    QSqlQuery rows = sql.query(QStringLiteral("select sat, cat, od, fbh, avg, am, tta, lefts from"
-                                              " food_person_used_and_left where desID=:A order by sat, od, fbh"),
-                               {{QStringLiteral("A"), desid}});
+    QSqlQuery rows =
+        sql.query(QStringLiteral("select sat, cat, od, fbh, avg, am, tta, lefts from"
+                                 " food_person_used_and_left where desID=:A order by sat, od, fbh"),
+                  {{QStringLiteral("A"), desid}});
     while (sql.ok() && rows.next()) {
         QStringList cells;
         for (int i = 0; i < 8; ++i)
@@ -57,9 +58,9 @@ int print_record(Ctl& c, Sql& sql, int desid) {
 // person build yyyy-MM-dd 称重法|记账法 --name NAME --birth yyyy-MM-dd --sex 男|女|"" [--menu SID]
 // person build --desid N [--menu SID]
 int build(Ctl& c, QStringList a) {
-    const QString usage = QStringLiteral(
-        "person build yyyy-MM-dd 称重法|记账法 --name NAME --birth yyyy-MM-dd --sex 男|女|\"\" [--menu SID] | "
-        "person build --desid N [--menu SID]");
+    const QString usage = QStringLiteral("person build yyyy-MM-dd 称重法|记账法 --name NAME --birth "
+                                         "yyyy-MM-dd --sex 男|女|\"\" [--menu SID] | "
+                                         "person build --desid N [--menu SID]");
     QString menu_text, desid_text, name, birth_text, sex;
     bool has_desid = false, has_name = false, has_birth = false, has_sex = false;
     if (!take_option(a, QStringLiteral("--menu"), &menu_text) ||
@@ -161,8 +162,9 @@ int person_analysis(Ctl& c, QStringList a) {
 QList<CtlCommand> person_commands() {
     return {
         {QStringLiteral("person build"),
-         QStringLiteral("person build yyyy-MM-dd 称重法|记账法 --name NAME --birth yyyy-MM-dd --sex 男|女|\"\" "
-                        "[--menu SID] | person build --desid N [--menu SID]"),
+         QStringLiteral(
+             "person build yyyy-MM-dd 称重法|记账法 --name NAME --birth yyyy-MM-dd --sex 男|女|\"\" "
+             "[--menu SID] | person build --desid N [--menu SID]"),
          [](Ctl& c, const QStringList& a) { return build(c, a); }},
         {QStringLiteral("analysis person"), QStringLiteral("analysis person DESID"),
          [](Ctl& c, const QStringList& a) { return person_analysis(c, a); }},
