@@ -14,6 +14,7 @@
 #include "record_grid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLineEdit>
