@@ -131,7 +131,7 @@ QWidget* TForm9::build_child_page() {
     connect(m_choose, &QRadioButton::clicked, this, &TForm9::pick_child);
     for (QWidget* w :
          {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_birth), static_cast<QWidget*>(m_sex)})
-        w->setMinimumWidth(220);
+        w->setFixedWidth(280);
 
     auto* how = new QHBoxLayout;
     how->addWidget(m_free);

@@ -112,6 +112,7 @@ void shoot_person(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
         w.show();
         w.name_edit()->setText(QStringLiteral("李小红"));
         w.birth_edit()->setDate(QDate(2019, 6, 1));
+        w.sex_box()->setCurrentIndex(0);
         w.next();
         w.next();
         const int book = w.desid();
