@@ -6,6 +6,7 @@
 #include "dm.h"
 #include "dris_list_window.h"
 #include "event_windows.h"
+#include "exam_manager_window.h"
 #include "food_pickers.h"
 #include "food_windows.h"
 #include "headcount.h"
@@ -19,6 +20,7 @@
 #include "report_engine.h"
 #include "report_preview.h"
 #include "service_client.h"
+#include "service_handlers.h"
 #include "settings_window.h"
 #include "template_list_window.h"
 #include "week_dialog.h"
@@ -99,6 +101,7 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
                   [&w, &dm] { open_child_registry(dm, ChildRegistry::Mode::class_view, &w); });
     w.set_handler(QStringLiteral("leave_child"), [&w, &dm] { open_leavers(dm, &w); });
     w.set_handler(QStringLiteral("class_periord"), [&w, &dm] { open_class_list(dm, &w); });
+    w.set_handler(QStringLiteral("exam_manager"), [&w, &dm] { open_exam_manager(dm, &w); });
     w.set_handler(QStringLiteral("view_dris"), [&w, &dm] {
         AnalysisServices services;
         services.show_headcount = [&dm](QWidget* parent, const QString& date) {
@@ -116,6 +119,7 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
     w.set_handler(QStringLiteral("exam_event"), [&w, &dm] { open_event_register(dm, w.service(), &w); });
     w.set_handler(QStringLiteral("db_backup"), [&w, &dm] { db_backup(dm, maintenance_services(w), &w); });
     w.set_handler(QStringLiteral("db_restore"), [&w, &dm] { db_restore(dm, maintenance_services(w), &w); });
+    install_service_handlers(w, dm);
 }
 
 } // namespace yb

@@ -9,6 +9,7 @@
 #include "shipped_files.h"
 #include "single_instance.h"
 #include "startup.h"
+#include "web_engine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,7 @@ std::unique_ptr<QLabel> make_wait_window() {
 } // namespace
 
 int main(int argc, char** argv) {
+    yb::prepare_web_engine();
     QApplication app(argc, argv);
     yb::setup_application_identity();
 

@@ -169,6 +169,10 @@ const QHash<QString, TemplateCase>& template_cases() {
          {"sid=2023041~~desid=2~~food_paper_id=0~~sdate=2024-09-09~~", "向日葵幼儿园 个人食物登记表"}},
         {QStringLiteral("食物下锅量剩余量登记.fw6"),
          {"sdate=2024-09-09~~food_paper_id=0~~desid=2~~drisid=2023版4岁男", "向日葵幼儿园 食物下锅量/剩余量登记"}},
+        {QStringLiteral("儿童健康检查分析表.fw6"), {"ch_id=7~~", "大一班"}},
+        {QStringLiteral("年龄分段体检报告.fw6"), {"ch_id=7~~", "5岁"}},
+        {QStringLiteral("发育评价报告汇总_BOY.fw6"), {"sid=1001~~desid=7~~", "张小明"}},
+        {QStringLiteral("发育评价报告汇总_GIRL.fw6"), {"sid=1002~~desid=7~~", "张小红"}},
     };
     return cases;
 }
@@ -231,6 +235,19 @@ QStringList template_fixture() {
                        " (1, 1, '午餐', 3, '011201', '稻米', 75, 1, 0.15, 0)"),
         QStringLiteral("insert into food_person_used_and_left_v1 (desID, fbh, ffn, tta, lefts, remark) values "
                        "(2, '011201', '稻米', 0.8, 0.1, '')"),
+        // An examination of two children; the boy was examined in spring too.
+        QStringLiteral("insert into phy_exam (BH, sdate, exam_desc) values (6, '2024-03-01', '春季体检'), "
+                       "(7, '2024-09-10', '秋季体检')"),
+        QStringLiteral(
+            "insert into phy_exam_person_full (ex_Id, sdate, ch_id, ch_name, ch_clsname, ch_birth, "
+            "ch_sex, M, age, H, W, H_res, W_res, hw_res, F_res, a_h_low, w_w_low, a_hem, a_hem_res, "
+            "e_e_low, a_caries) values "
+            "(6, '2024-03-01', '1001', '张小明', '大一班', '2018-05-04', '男', 69, '5岁9月', '115', "
+            "'20', '中', '中', '中', '正常', '-', '-', '', '未检', '正常', '0'),"
+            "(7, '2024-09-10', '1001', '张小明', '大一班', '2018-05-04', '男', 76, '6岁4月', '118.5', "
+            "'21.2', '中', '中-', '中-', '正常', '-', '-', '112', '正常', '正常', '1'),"
+            "(7, '2024-09-10', '1002', '张小红', '中一班', '2019-02-11', '女', 66, '5岁6月', '108', "
+            "'17', '中-', '中-', '中', '轻度消瘦', '-', '-', '100', '轻度', '异常', '0')"),
     };
 }
 

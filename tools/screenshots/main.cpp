@@ -12,6 +12,7 @@
 #include "dm.h"
 #include "dris_list_window.h"
 #include "event_shots.h"
+#include "exam_shots.h"
 #include "food_browser.h"
 #include "food_choose_form.h"
 #include "growth_shots.h"
@@ -39,8 +40,10 @@
 #include "standard_shots.h"
 #include "shots_templates.h"
 #include "shots_maintenance.h"
+#include "service_shots.h"
 #include "startup.h"
 #include "users.h"
+#include "web_engine.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -189,6 +192,7 @@ void shoot_food(TDM1& dm, const QString& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
+    prepare_web_engine();
     QApplication app(argc, argv);
     setup_application_identity();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
@@ -279,7 +283,9 @@ int main(int argc, char** argv) {
     shoot_reference_data(dm, out);
     shoot_growth(dm, out);
     shoot_events(dm, out);
+    shoot_exams(dm, out);
     shoot_maintenance(dm, service, out);
+    shoot_service(dm, out);
     configure_report_engine(dm.connection_settings(), dm.program_folder);
     shoot_group(dm, out, sid, monday);
     shoot_person(dm, out, sid, monday);

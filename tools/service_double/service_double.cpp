@@ -116,6 +116,8 @@ QByteArray gbk(const QString& text) {
 struct Select {
     QString table;
     QList<std::pair<QString, QString>> conditions;
+    QString order_by;
+    bool descending = false;
 };
 
 Select parse_select(const QString& sql) {
@@ -128,6 +130,13 @@ Select parse_select(const QString& sql) {
     const QRegularExpressionMatch m = from.match(sql);
     if (m.hasMatch())
         s.table = m.captured(1);
+    static const QRegularExpression order(QStringLiteral("\\border\\s+by\\s+(\\w+)(?:\\s+(asc|desc))?"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch o = order.match(sql);
+    if (o.hasMatch()) {
+        s.order_by = o.captured(1);
+        s.descending = o.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+    }
     auto it = condition.globalMatch(sql);
     while (it.hasNext()) {
         const QRegularExpressionMatch c = it.next();
@@ -136,6 +145,66 @@ Select parse_select(const QString& sql) {
         s.conditions.append({c.captured(1), value});
     }
     return s;
+}
+
+// The service's rich-text editor page, small: the dossier travels through the element
+// "uevalue" (setContent() shows it, getContent() takes it back), and the page says that it is
+// ready by following its link to "action_load_ok".
+QByteArray editor_page() {
+    return R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>editor</title>
+<style>
+ #toolbar { background: #F1F4F7; border: 1px solid #CCD5DE; padding: 6px 8px; font: 13px sans-serif; color: #456; }
+ #editor { border: 1px solid #CCD5DE; border-top: none; min-height: 320px; padding: 10px; font: 14px sans-serif; }
+ #editor[contenteditable=false] { background: #FAFAFA; color: #444; }
+</style></head>
+<body>
+<div id="toolbar">B&nbsp;&nbsp;I&nbsp;&nbsp;U&nbsp;&nbsp;|&nbsp;&nbsp;&#x56FE;&#x7247;&nbsp;&nbsp;|&nbsp;&nbsp;&#x8868;&#x683C;</div>
+<div id="editor" contenteditable="true"></div>
+<textarea id="uevalue" style="display:none"></textarea>
+<a id="loaded" href="action_load_ok" style="display:none">ok</a>
+<script>
+var UE = { getEditor: function (id) { return { setDisabled: function () {
+    document.getElementById(id).setAttribute('contenteditable', 'false'); } }; } };
+function setContent() { document.getElementById('editor').innerHTML = document.getElementById('uevalue').value; }
+function getContent() { document.getElementById('uevalue').value = document.getElementById('editor').innerHTML; }
+window.addEventListener('load', function () { document.getElementById('loaded').click(); });
+</script>
+</body></html>
+)";
+}
+
+// A help or notice page: what it was asked for, and a button that asks to close its window.
+QByteArray help_page(const QString& id, const QString& category, const QString& unitid) {
+    const QString title = category == QLatin1String("notice") ? QStringLiteral("系统通知") : QStringLiteral("帮助文章");
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                          "<body style=\"font: 15px sans-serif\"><h2>%1 %2</h2>"
+                          "<p id=\"asked\">help_id=%2&amp;cat=%3&amp;unitid=%4</p>"
+                          "<p>这里是服务上的说明页面。</p>"
+                          "<button id=\"close\" onclick=\"window.close()\">关闭</button></body></html>")
+        .arg(title, id.toHtmlEscaped(), category.toHtmlEscaped(), unitid.toHtmlEscaped())
+        .toUtf8();
+}
+
+// The help articles: 45 in two categories, 30 of "入门指南" and 15 of "常见问题".
+QJsonArray help_articles() {
+    QJsonArray rows;
+    for (int i = 1; i <= 45; ++i) {
+        const bool first = i <= 30;
+        QJsonObject row;
+        row.insert(QStringLiteral("id"), i);
+        row.insert(QStringLiteral("catalog"), first ? QStringLiteral("入门指南") : QStringLiteral("常见问题"));
+        row.insert(QStringLiteral("title"), QStringLiteral("%1第%2篇：%3")
+                                                .arg(first ? QStringLiteral("入门") : QStringLiteral("问答"))
+                                                .arg(first ? i : i - 30, 2, 10, QLatin1Char('0'))
+                                                .arg(first ? QStringLiteral("如何设计一周带量食谱")
+                                                           : QStringLiteral("同步资料失败怎么办")));
+        row.insert(QStringLiteral("sdate"), QStringLiteral("2025-%1-%2 09:00:00")
+                                                .arg((i - 1) / 28 + 1, 2, 10, QLatin1Char('0'))
+                                                .arg((i - 1) % 28 + 1, 2, 10, QLatin1Char('0')));
+        rows.append(row);
+    }
+    return rows;
 }
 
 } // namespace
@@ -160,6 +229,7 @@ struct ServiceDouble::Impl {
     QHash<QString, QByteArray> answers;
     QJsonArray notices;
     QHash<QString, QJsonArray> tables;
+    std::optional<QByteArray> total_record;
     QList<QByteArray> cookies;
     QHash<QString, Failure> failures;
 
@@ -194,23 +264,51 @@ struct ServiceDouble::Impl {
         }
         if (failure == Failure::wrong_code)
             return R"({"error":1})";
-        if (r.key == QLatin1String("notice"))
-            return QJsonDocument(notices).toJson(QJsonDocument::Compact);
+        if (r.key == QLatin1String("notice")) {
+            // Only the notices newer than the newest the program has.
+            const qint64 max_id = r.field(QStringLiteral("maxid")).toLongLong();
+            QJsonArray newer;
+            for (const QJsonValue& n : notices) {
+                const QJsonValue id = n.toObject().value(QStringLiteral("id"));
+                if (id.isUndefined() || id.toVariant().toLongLong() > max_id)
+                    newer.append(n);
+            }
+            return QJsonDocument(newer).toJson(QJsonDocument::Compact);
+        }
         const Select s = parse_select(r.field(QStringLiteral("sql")));
-        QJsonArray rows;
+        QList<QJsonObject> matching;
         for (const QJsonValue& row : tables.value(s.table)) {
             bool match = true;
             for (const auto& [field, value] : s.conditions)
                 match = match && row.toObject().value(field).toVariant().toString() == value;
             if (match)
-                rows.append(row);
+                matching.append(row.toObject());
         }
+        if (!s.order_by.isEmpty()) {
+            const QString field = s.order_by;
+            std::stable_sort(matching.begin(), matching.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+                const QJsonValue x = a.value(field);
+                const QJsonValue y = b.value(field);
+                const bool less = x.isDouble() && y.isDouble() ? x.toDouble() < y.toDouble()
+                                                               : x.toVariant().toString() < y.toVariant().toString();
+                const bool greater = x.isDouble() && y.isDouble()
+                                         ? y.toDouble() < x.toDouble()
+                                         : y.toVariant().toString() < x.toVariant().toString();
+                return s.descending ? greater : less;
+            });
+        }
+        QJsonArray rows;
+        for (const QJsonObject& row : matching)
+            rows.append(row);
         const int size = std::max(1, r.field(QStringLiteral("pagenums")).toInt());
         const int page = std::max(1, r.field(QStringLiteral("pageno")).toInt());
         QJsonArray slice;
         for (qsizetype i = qsizetype(page - 1) * size; i < rows.size() && i < qsizetype(page) * size; ++i)
             slice.append(rows[i]);
-        res.set_header("total_record", std::to_string(rows.size()));
+        if (!total_record)
+            res.set_header("total_record", std::to_string(rows.size()));
+        else if (!total_record->isEmpty())
+            res.set_header("total_record", total_record->toStdString());
         return QJsonDocument(slice).toJson(QJsonDocument::Compact);
     }
 
@@ -248,6 +346,7 @@ struct ServiceDouble::Impl {
         for (const auto& [k, v] : req.headers)
             r.headers.append({QByteArray::fromStdString(k), QByteArray::fromStdString(v)});
         r.key = page_keys().value(r.path);
+        r.query = QString::fromStdString(req.target).section(QLatin1Char('?'), 1);
 
         Failure failure;
         QByteArray body;
@@ -265,6 +364,12 @@ struct ServiceDouble::Impl {
                 }
             } else if (r.key == QLatin1String("time")) {
                 body = "2025-01-01 08:00:00";
+            } else if (r.key == QLatin1String("edit")) {
+                body = editor_page();
+            } else if (r.key == QLatin1String("help_show")) {
+                body = help_page(QString::fromStdString(req.get_param_value("help_id")),
+                                 QString::fromStdString(req.get_param_value("cat")),
+                                 QString::fromStdString(req.get_param_value("unitid")));
             } else if (!r.key.isEmpty()) {
                 body = "<html><body>" + r.key.toUtf8() + "</body></html>";
             }
@@ -410,6 +515,7 @@ ServiceDouble::ServiceDouble(qint64 token_offset)
     : d(std::make_unique<Impl>())
     , m_token_offset(token_offset) {
     d->offset = token_offset;
+    d->tables.insert(QStringLiteral("help_article"), help_articles());
     d->server.Get(R"(/.*)",
                   [this](const httplib::Request& req, httplib::Response& res) { d->on_get(req, res); });
     d->server.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res,
@@ -516,6 +622,11 @@ void ServiceDouble::set_notices(const QJsonArray& notices) {
 void ServiceDouble::set_table(const QString& table, const QJsonArray& rows) {
     const std::lock_guard guard(d->lock);
     d->tables.insert(table, rows);
+}
+
+void ServiceDouble::set_total_record(std::optional<QByteArray> value) {
+    const std::lock_guard guard(d->lock);
+    d->total_record = std::move(value);
 }
 
 void ServiceDouble::set_cookie(const QByteArray& cookie) {

@@ -34,6 +34,7 @@ public:
         QString method;
         QString path; ///< e.g. "food_service/gettoken.php"
         QString key;  ///< the answer key: the action ("notice" on notice.php), or the page name of a GET
+        QString query; ///< the query string of a GET, without "?"
         QList<std::pair<QByteArray, QByteArray>> headers;
         QByteArray content_type;
         QByteArray body;                 ///< the body of a request that is no multipart form
@@ -93,10 +94,19 @@ public:
     void set_tag(const QString& key, const QString& tag, const QString& value);
     /// Answers `key` with exactly `body` (UTF-8 endpoints: UTF-8 text).
     void set_answer(const QString& key, const QByteArray& body);
-    /// The notices that "school/notice.php" answers.
+    /// The notices that "school/notice.php" answers: those whose id is above the request's
+    /// `maxid` (and those without an id). None at first.
     void set_notices(const QJsonArray& notices);
-    /// The rows of a remote table, paged by "tbljson.php".
+    /// The rows of a remote table, filtered by its "and field = 'value'" conditions, ordered by
+    /// its "order by", paged by "tbljson.php" with `total_record`. "help_article" has 45 rows at
+    /// first: ids 1 to 45, 30 of the catalog "入门指南", then 15 of "常见问题".
+    /// GET "edit/index.php" answers a small editor page (element `uevalue`, `setContent()`,
+    /// `getContent()`, a link to "action_load_ok" followed once loaded); GET "help_show.php" a
+    /// page naming what it was asked for, with a button that closes its window.
     void set_table(const QString& table, const QJsonArray& rows);
+    /// The `total_record` header of the table answers: counted (nullopt, the default), left out
+    /// (an empty value) or this text.
+    void set_total_record(std::optional<QByteArray> value);
     /// Adds a Set-Cookie header with `cookie` to every answer from now on.
     void set_cookie(const QByteArray& cookie);
     /// Makes the answers to `key` ("*": all) fail in the given way.
