@@ -11,17 +11,19 @@
 #include "food_windows.h"
 #include "headcount.h"
 #include "headcount_windows.h"
+#include "keyword_chooser.h"
 #include "leavers_window.h"
 #include "login_dialog.h"
 #include "mainform.h"
-#include "menu_file_dialog.h"
 #include "maintenance_commands.h"
+#include "menu_file_dialog.h"
 #include "menu_list_window.h"
 #include "report_engine.h"
 #include "report_preview.h"
 #include "service_client.h"
 #include "service_handlers.h"
 #include "settings_window.h"
+#include "sharing_windows.h"
 #include "template_list_window.h"
 #include "week_dialog.h"
 
@@ -120,6 +122,24 @@ void install_command_handlers(Tmainform& w, TDM1& dm) {
     w.set_handler(QStringLiteral("db_backup"), [&w, &dm] { db_backup(dm, maintenance_services(w), &w); });
     w.set_handler(QStringLiteral("db_restore"), [&w, &dm] { db_restore(dm, maintenance_services(w), &w); });
     install_service_handlers(w, dm);
+
+    // Sharing menus and dishes with the platform.
+    const auto sharing = [&w, &dm] {
+        SharingServices s;
+        s.service = w.service();
+        s.print_report = [](const QString& file, const QString& params) {
+            printreport(report_template_path(file), params);
+        };
+        s.choose_keywords = [&dm](QWidget* parent, const QString& text) -> std::optional<QString> {
+            TEATCAT chooser(dm, text, parent);
+            return chooser.exec() == QDialog::Accepted ? chooser.result() : std::nullopt;
+        };
+        return s;
+    };
+    w.set_handler(QStringLiteral("menu_upload"), [&w, &dm, sharing] { open_menu_upload(dm, sharing(), &w); });
+    w.set_handler(QStringLiteral("dish_upload"), [&w, &dm, sharing] { open_dish_upload(dm, sharing(), &w); });
+    w.set_handler(QStringLiteral("dish_recommend"),
+                  [&w, &dm, sharing] { open_recommended_dishes(dm, sharing(), &w); });
 }
 
 } // namespace yb

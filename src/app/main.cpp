@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
     yb::prepare_web_engine();
     QApplication app(argc, argv);
     yb::setup_application_identity();
+    const QString broken = yb::data_folder_problem();
+    if (!broken.isEmpty()) {
+        yb::show_startup_error(broken);
+        return 1;
+    }
 
     const QString home = yb::home_folder();
     QDir().mkpath(home);

@@ -13,6 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
+
+// Q_INIT_RESOURCE outside any namespace, as Qt asks.
+static void init_icon_resources() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace yb {
 
@@ -53,11 +59,24 @@ bool start_session(TDM1& dm, std::shared_ptr<ServiceClient>* service, QString* m
     return true;
 }
 
+QIcon program_icon() {
+    // The icons live in this static library: its resources are registered by hand.
+    init_icon_resources();
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/yumbrel-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 void setup_application_identity() {
     QApplication::setApplicationName(QStringLiteral("yumbrel"));
     // No display name: the platform would append " — Yumbrel" to every window's caption, and the
     // captions are the program's own texts.
     QApplication::setApplicationVersion(read_program_version());
+    // The desktop's launcher and the program's windows belong together: on X11 by the window
+    // class ("yumbrel", the application name), on Wayland by the launcher's file name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(YB_APP_ID));
+    QApplication::setWindowIcon(program_icon());
     use_chinese();
     // Passwords are masked with "*".
     qApp->setStyleSheet(QStringLiteral("QLineEdit[echoMode=\"2\"] { lineedit-password-character: 42; }"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 #include <memory>
@@ -23,7 +24,10 @@ void show_startup_error(const QString& message);
 /// for the start-up error box.
 bool start_session(TDM1& dm, std::shared_ptr<ServiceClient>* service, QString* message);
 
-/// Sets the application's name, version and fonts.
+/// The program's icon, in the sizes the desktop's launcher has.
+QIcon program_icon();
+
+/// Sets the application's name, version, icon and fonts.
 void setup_application_identity();
 
 } // namespace yb

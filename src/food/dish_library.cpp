@@ -37,10 +37,9 @@ bool delete_dish_keyword(Sql& sql, const QString& text) {
     return sql.run(QStringLiteral("delete  from  food_e_cat where cname =:A"), {{QStringLiteral("A"), text}});
 }
 
-ListQuery dish_list_query(const QString& keywords, const QString& search) {
-    const QString base = QStringLiteral("select * from food_m_a");
+DishFilter dish_filter(const QString& keywords, const QString& search) {
     if (keywords.isEmpty() && search.isEmpty())
-        return {base, {}};
+        return {};
     const QStringList words = dish_keywords(keywords);
     Binds binds;
     QString condition;
@@ -57,7 +56,15 @@ ListQuery dish_list_query(const QString& keywords, const QString& search) {
         condition = QStringLiteral("  ") + text_part;
     else
         condition += QStringLiteral(")  and  (  ") + text_part + QStringLiteral(" )");
-    return {base + QStringLiteral(" where ") + condition, binds};
+    return {condition, binds};
+}
+
+ListQuery dish_list_query(const QString& keywords, const QString& search) {
+    const QString base = QStringLiteral("select * from food_m_a");
+    const DishFilter f = dish_filter(keywords, search);
+    if (f.condition.isEmpty())
+        return {base, {}};
+    return {base + QStringLiteral(" where ") + f.condition, f.binds};
 }
 
 std::optional<DishHeader> read_dish_header(Sql& sql, int bh) {

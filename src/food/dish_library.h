@@ -33,6 +33,14 @@ bool delete_dish_keyword(Sql& sql, const QString& text);
 /// text (upper-cased, not trimmed). Both fields empty list every dish. Values are bound.
 ListQuery dish_list_query(const QString& keywords, const QString& search);
 
+/// The condition of that rule for any dish table (columns catname, BH, Cname, PYM) with its
+/// bound values: "" when both fields are empty (no restriction).
+struct DishFilter {
+    QString condition;
+    Binds binds;
+};
+DishFilter dish_filter(const QString& keywords, const QString& search);
+
 // ---------------------------------------------------------------- dish header
 
 /// The dish header editor's fields.

@@ -13,11 +13,8 @@
 #include <QSaveFile>
 #include <QSet>
 
-#ifndef YB_SOURCE_SHARE_DIR
-#define YB_SOURCE_SHARE_DIR ""
-#endif
-#ifndef YB_INSTALL_SHARE_DIR
-#define YB_INSTALL_SHARE_DIR ""
+#ifndef YB_BUILD_DIR
+#define YB_BUILD_DIR ""
 #endif
 
 namespace yb {
@@ -67,15 +64,26 @@ bool copy_over(const QString& from, const QString& to) {
 
 } // namespace
 
+QString shipped_data_folder() {
+    const QString program = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    const QString build = QDir(QStringLiteral(YB_BUILD_DIR)).canonicalPath();
+    // A program in its build tree uses the build's copy; an installed one the share folder
+    // beside its bin folder, wherever the installation was put. The source tree is never read.
+    if (!build.isEmpty() && (program == build || program.startsWith(build + QLatin1Char('/'))))
+        return build + QStringLiteral("/share/yumbrel");
+    return QDir::cleanPath(program + QStringLiteral("/../share/yumbrel"));
+}
+
+QString data_folder_problem(const QString& folder) {
+    if (QFileInfo(folder + QStringLiteral("/templates")).isDir())
+        return {};
+    return QStringLiteral("找不到程序的数据文件夹 ") + QDir::toNativeSeparators(folder) +
+           QStringLiteral(" (报表模板和图片应在其中的 templates 文件夹里)。程序没有安装完整，请重新安装。");
+}
+
 QString shipped_templates_folder() {
-    for (const QString& candidate :
-         {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/yumbrel/templates"),
-          QStringLiteral(YB_INSTALL_SHARE_DIR) + QStringLiteral("/templates"),
-          QStringLiteral(YB_SOURCE_SHARE_DIR) + QStringLiteral("/templates")}) {
-        if (QFileInfo(candidate).isDir())
-            return QDir(candidate).absolutePath();
-    }
-    return {};
+    const QString folder = shipped_data_folder();
+    return data_folder_problem(folder).isEmpty() ? folder + QStringLiteral("/templates") : QString();
 }
 
 ShippedFiles install_shipped_files(const QString& home, const QString& source) {
@@ -114,7 +122,8 @@ ShippedFiles install_shipped_files(const QString& home, const QString& source) {
             }
             continue;
         }
-        const bool ours = manifest.value(relative).contains(present) || released.value(relative).contains(present);
+        const bool ours =
+            manifest.value(relative).contains(present) || released.value(relative).contains(present);
         if (ours) {
             if (copy_over(file, target)) {
                 r.updated << relative;

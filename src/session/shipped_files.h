@@ -5,9 +5,17 @@
 
 namespace yb {
 
-/// The shipped report templates and pictures: next to an installed program
-/// (../share/yumbrel/templates), under the install prefix, or in the source tree the program was
-/// built from. Empty when none of them exists.
+/// The folder of the program's shipped files: `../share/yumbrel` from the folder of an
+/// installed program, or the build tree's `share/yumbrel` when the program runs from the tree it
+/// was built in. It may be missing (a broken installation): see data_folder_problem().
+QString shipped_data_folder();
+
+/// Empty when `folder` holds the shipped files, else the message for the user naming the folder
+/// that was looked in.
+QString data_folder_problem(const QString& folder = shipped_data_folder());
+
+/// The shipped report templates and pictures (`templates` in the shipped data folder); empty
+/// when the folder is missing.
 QString shipped_templates_folder();
 
 /// What install_shipped_files did.

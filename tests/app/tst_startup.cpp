@@ -4,8 +4,8 @@
 #include "ini_file.h"
 #include "input_check.h"
 #include "scripted_prompt.h"
-#include "single_instance.h"
 #include "service_client.h"
+#include "single_instance.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -25,7 +25,18 @@ private slots:
     void server_down_shows_the_startup_error();
     void second_instance_asks_the_first_to_come_forward();
     void check_input_on_widgets();
+    void windows_carry_the_launchers_names_and_icon();
 };
+
+void TstStartup::windows_carry_the_launchers_names_and_icon() {
+    // The launcher's StartupWMClass and file name, and the icon in the launcher's sizes.
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("yumbrel"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.yumbrel.Yumbrel"));
+    const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+    for (int size : {16, 32, 48, 256})
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    QVERIFY(!QApplication::windowIcon().pixmap(48).toImage().isNull());
+}
 
 void TstStartup::server_down_shows_the_startup_error() {
     QTemporaryDir home;

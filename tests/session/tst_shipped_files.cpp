@@ -35,7 +35,23 @@ class TstShippedFiles : public QObject {
     Q_OBJECT
 private slots:
     void templates_follow_the_release_but_not_over_the_users_edits();
+    void a_program_in_the_build_tree_reads_the_builds_share_folder();
 };
+
+void TstShippedFiles::a_program_in_the_build_tree_reads_the_builds_share_folder() {
+    // This test runs from the build tree: the build's copy, never the source tree.
+    const QString build = QDir(qEnvironmentVariable("YB_BINARY_DIR")).canonicalPath();
+    QCOMPARE(shipped_data_folder(), build + QStringLiteral("/share/yumbrel"));
+    QCOMPARE(shipped_templates_folder(), build + QStringLiteral("/share/yumbrel/templates"));
+    QVERIFY(QFileInfo::exists(shipped_templates_folder() + QStringLiteral("/食谱制作.fw6")));
+    QCOMPARE(data_folder_problem(), QString());
+
+    // A folder without its templates: one message naming it.
+    QTemporaryDir empty;
+    const QString problem = data_folder_problem(empty.path());
+    QVERIFY(problem.contains(empty.path()));
+    QVERIFY(!problem.contains(QLatin1Char('\n')));
+}
 
 void TstShippedFiles::templates_follow_the_release_but_not_over_the_users_edits() {
     QTemporaryDir source, home;

@@ -38,6 +38,7 @@
 #include "settings_window.h"
 #include "shipped_files.h"
 #include "standard_shots.h"
+#include "sharing_shots.h"
 #include "shots_templates.h"
 #include "shots_maintenance.h"
 #include "service_shots.h"
@@ -295,5 +296,6 @@ int main(int argc, char** argv) {
                                      {QStringLiteral("sdate"), QStringLiteral("2024-09-02")}}),
                  0, QDir(out).filePath(QStringLiteral("menu_report.pdf")), &error);
     shoot_templates(dm, sid, out);
+    shoot_sharing(dm, sid, out);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "service_double.h"
 
 #include "settings.h"
+#include "sharing_data.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -79,12 +80,12 @@ Tags canned_tags(const QString& key, const ServiceDouble::Request& r, int serial
     if (key == QLatin1String("getlist_info"))
         return {{code, zero},
                 {QStringLiteral("msg"), {}},
-                {QStringLiteral("paper_modal_list"), QStringLiteral("[]")}};
+                {QStringLiteral("paper_modal_list"), published_templates_json()}};
     if (key == QLatin1String("get_food_list"))
         return {{code, zero},
                 {QStringLiteral("msg"), {}},
-                {QStringLiteral("foods"), QStringLiteral("[]")},
-                {QStringLiteral("food_cat"), QStringLiteral("[]")}};
+                {QStringLiteral("foods"), platform_foods_json()},
+                {QStringLiteral("food_cat"), platform_categories_json()}};
     if (key == QLatin1String("download_paper_all"))
         return {{QStringLiteral("paper_modal_list"), QStringLiteral("[]")},
                 {QStringLiteral("version"), QStringLiteral("20251009")}};

@@ -83,11 +83,13 @@ int classes_promote(Ctl& c, const QStringList& a) {
 } // namespace
 
 QList<CtlCommand> children_commands() {
-    return {
-        {QStringLiteral("children export"), QStringLiteral("children export FILE.xlsx"), &children_export},
-        {QStringLiteral("children import"), QStringLiteral("children import FILE.xlsx"), &children_import},
-        {QStringLiteral("classes promote"), QStringLiteral("classes promote [--force] [--today yyyy-MM-dd]"),
-         &classes_promote}};
+    return {{QStringLiteral("children export"), QStringLiteral("children export FILE.xlsx"), &children_export,
+             QStringLiteral("把整个幼儿名册导出为 .xlsx 文件")},
+            {QStringLiteral("children import"), QStringLiteral("children import FILE.xlsx"), &children_import,
+             QStringLiteral("从 .xlsx 文件导入幼儿名册")},
+            {QStringLiteral("classes promote"),
+             QStringLiteral("classes promote [--force] [--today yyyy-MM-dd]"), &classes_promote,
+             QStringLiteral("学年升班: 毕业班离园, 其余各班升一级")}};
 }
 
 YB_CTL_COMMANDS(children_commands);

@@ -51,11 +51,13 @@ QList<CtlCommand> data_commands() {
         {QStringLiteral("data load"), QStringLiteral("data load"),
          [](Ctl& c, const QStringList& a) {
              return a.isEmpty() ? data_load(c) : c.usage(QStringLiteral("data load"));
-         }},
+         },
+         QStringLiteral("把随程序提供的参考数据更新到数据库中, 学校自己的数据不变")},
         {QStringLiteral("data check"), QStringLiteral("data check"),
          [](Ctl& c, const QStringList& a) {
              return a.isEmpty() ? data_check(c) : c.usage(QStringLiteral("data check"));
-         }},
+         },
+         QStringLiteral("检查随程序提供的参考数据, 每个问题一行")},
     };
 }
 

@@ -94,19 +94,23 @@ QList<CtlCommand> db_commands() {
         {QStringLiteral("db init"), QStringLiteral("db init"),
          [](Ctl& c, const QStringList& a) {
              return a.isEmpty() ? db_start(c, false) : c.usage(QStringLiteral("db init"));
-         }},
+         },
+         QStringLiteral("创建私有数据库服务器的数据、数据库、表结构和参考数据")},
         {QStringLiteral("db start"), QStringLiteral("db start"),
          [](Ctl& c, const QStringList& a) {
              return a.isEmpty() ? db_start(c, true) : c.usage(QStringLiteral("db start"));
-         }},
+         },
+         QStringLiteral("启动私有数据库服务器 (第一次使用时先创建)")},
         {QStringLiteral("db stop"), QStringLiteral("db stop"),
          [](Ctl& c, const QStringList& a) {
              return a.isEmpty() ? db_stop(c) : c.usage(QStringLiteral("db stop"));
-         }},
+         },
+         QStringLiteral("停止私有数据库服务器")},
         {QStringLiteral("db status"), QStringLiteral("db status"),
          [](Ctl& c, const QStringList& a) {
              return a.isEmpty() ? db_status(c) : c.usage(QStringLiteral("db status"));
-         }},
+         },
+         QStringLiteral("显示数据库的状态和连接设置")},
     };
 }
 

@@ -57,7 +57,8 @@ int event_report(Ctl& c, const QStringList& args) {
 } // namespace
 
 QList<CtlCommand> event_commands() {
-    return {{QStringLiteral("event report"), QLatin1String(k_report_usage), &event_report}};
+    return {{QStringLiteral("event report"), QLatin1String(k_report_usage), &event_report,
+             QStringLiteral("向网络服务上报一个健康事件")}};
 }
 
 YB_CTL_COMMANDS(event_commands);

@@ -124,11 +124,14 @@ int exam_summary_command(Ctl& c, const QStringList& a) {
 
 QList<CtlCommand> exam_commands() {
     return {
-        {QStringLiteral("exam add-class"), QStringLiteral("exam add-class BH CLASS"), &exam_add_class},
-        {QStringLiteral("exam export"), QStringLiteral("exam export BH FILE.xlsx [--full]"), &exam_export},
-        {QStringLiteral("exam import"), QStringLiteral("exam import BH FILE.xlsx"), &exam_import},
+        {QStringLiteral("exam add-class"), QStringLiteral("exam add-class BH CLASS"), &exam_add_class,
+         QStringLiteral("把一个班的幼儿加入体检 (与\"整班录入\"相同)")},
+        {QStringLiteral("exam export"), QStringLiteral("exam export BH FILE.xlsx [--full]"), &exam_export,
+         QStringLiteral("把体检结果导出为 .xlsx 文件")},
+        {QStringLiteral("exam import"), QStringLiteral("exam import BH FILE.xlsx"), &exam_import,
+         QStringLiteral("从 .xlsx 文件导入体检结果并评价")},
         {QStringLiteral("exam summary"), QStringLiteral("exam summary BH --by class|age"),
-         &exam_summary_command},
+         &exam_summary_command, QStringLiteral("按班级或年龄输出体检汇总的人数")},
     };
 }
 

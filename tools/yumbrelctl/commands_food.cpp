@@ -114,10 +114,14 @@ QList<CtlCommand> food_commands() {
              // Words of a text given unquoted: blanks give nothing in a spell code anyway.
              c.out() << make_spell_code(a.join(QLatin1Char(' '))) << Qt::endl;
              return 0;
-         }},
-        {QStringLiteral("dish summary"), QStringLiteral("dish summary BH"), dish_summary},
-        {QStringLiteral("foods classify"), QStringLiteral("foods classify"), foods_classify},
-        {QStringLiteral("foods show"), QStringLiteral("foods show FOODID"), foods_show},
+         },
+         QStringLiteral("给出名称的拼音首字母简码")},
+        {QStringLiteral("dish summary"), QStringLiteral("dish summary BH"), dish_summary,
+         QStringLiteral("以 JSON 输出一道菜的营养素汇总")},
+        {QStringLiteral("foods classify"), QStringLiteral("foods classify"), foods_classify,
+         QStringLiteral("为尚未分类的食物推定蛋白质来源类别")},
+        {QStringLiteral("foods show"), QStringLiteral("foods show FOODID"), foods_show,
+         QStringLiteral("以 JSON 输出一种食物的成分、来源和质量标记")},
     };
 }
 

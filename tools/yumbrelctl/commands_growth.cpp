@@ -132,8 +132,9 @@ int history(Ctl& c, const QStringList& a) {
 
 QList<CtlCommand> growth_commands() {
     return {
-        {QStringLiteral("growth rate"), k_rate_usage, &rate},
-        {QStringLiteral("growth history"), k_history_usage, &history},
+        {QStringLiteral("growth rate"), k_rate_usage, &rate, QStringLiteral("评价一次体检的各项指标")},
+        {QStringLiteral("growth history"), k_history_usage, &history,
+         QStringLiteral("输出一个幼儿的历次测量 (可保存生长曲线图)")},
     };
 }
 

@@ -125,8 +125,10 @@ int restore(Ctl& c, const QStringList& args) {
 
 QList<CtlCommand> maintenance_commands() {
     return {
-        {QStringLiteral("backup"), QLatin1String(k_backup_usage), &backup},
-        {QStringLiteral("restore"), QLatin1String(k_restore_usage), &restore},
+        {QStringLiteral("backup"), QLatin1String(k_backup_usage), &backup,
+         QStringLiteral("备份数据库 (与\"数据备份\"相同)")},
+        {QStringLiteral("restore"), QLatin1String(k_restore_usage), &restore,
+         QStringLiteral("从 .db 备份文件恢复数据库")},
     };
 }
 

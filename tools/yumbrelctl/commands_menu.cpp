@@ -58,9 +58,11 @@ int week(Ctl& c, const QStringList& a, bool evaluate) {
 QList<CtlCommand> menu_commands() {
     return {
         {QStringLiteral("menu week"), QStringLiteral("menu week SID"),
-         [](Ctl& c, const QStringList& a) { return week(c, a, false); }},
+         [](Ctl& c, const QStringList& a) { return week(c, a, false); },
+         QStringLiteral("输出食谱一周的分析, 每行一项")},
         {QStringLiteral("menu evaluate"), QStringLiteral("menu evaluate SID"),
-         [](Ctl& c, const QStringList& a) { return week(c, a, true); }},
+         [](Ctl& c, const QStringList& a) { return week(c, a, true); },
+         QStringLiteral("输出食谱的评价文字和结果")},
         {QStringLiteral("menu summary"), QStringLiteral("menu summary SID"),
          [](Ctl& c, const QStringList& a) {
              bool ok = false;
@@ -79,7 +81,8 @@ QList<CtlCommand> menu_commands() {
              c.out() << (sql.ok() && q.next() ? record_object_json(q.record()) : QStringLiteral("null"))
                      << Qt::endl;
              return 0;
-         }},
+         },
+         QStringLiteral("计算并保存食谱的营养素汇总, 以 JSON 输出")},
         {QStringLiteral("weeks"), QStringLiteral("weeks [--today yyyy-MM-dd]"),
          [](Ctl& c, const QStringList& a) {
              QDate today = clock().today();
@@ -94,7 +97,8 @@ QList<CtlCommand> menu_commands() {
                      if (w.monday.isValid())
                          c.out() << w.caption << '\t' << date_text(w.monday) << Qt::endl;
              return 0;
-         }},
+         },
+         QStringLiteral("列出新建食谱和膳食记录可选的周")},
     };
 }
 

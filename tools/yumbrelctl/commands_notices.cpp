@@ -94,8 +94,10 @@ int remote_select(Ctl& c, const QStringList& args) {
 
 QList<CtlCommand> notices_commands() {
     return {
-        {QStringLiteral("notices fetch"), QStringLiteral("notices fetch"), &notices_fetch},
-        {QStringLiteral("remote select"), QLatin1String(k_select_usage), &remote_select},
+        {QStringLiteral("notices fetch"), QStringLiteral("notices fetch"), &notices_fetch,
+         QStringLiteral("在前台检查网络服务的通知和医生申请的状态")},
+        {QStringLiteral("remote select"), QLatin1String(k_select_usage), &remote_select,
+         QStringLiteral("按帮助中心的方式读取网络服务上一张表的一页")},
     };
 }
 

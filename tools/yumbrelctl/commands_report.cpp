@@ -25,7 +25,8 @@ QList<CtlCommand> report_commands() {
                  return c.fail(error);
              c.out() << a[2] << Qt::endl;
              return 0;
-         }},
+         },
+         QStringLiteral("按报表模板打印到 PDF 文件")},
     };
 }
 

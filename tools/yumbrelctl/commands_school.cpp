@@ -90,8 +90,10 @@ int set_basic_data(Ctl& c, const QStringList& a) {
 } // namespace
 
 QList<CtlCommand> school_commands() {
-    return {{QStringLiteral("standard compute"), QStringLiteral("standard compute DATE"), &compute},
-            {QStringLiteral("school set"), QStringLiteral("school set KEY=VALUE ..."), &set_basic_data}};
+    return {{QStringLiteral("standard compute"), QStringLiteral("standard compute DATE"), &compute,
+             QStringLiteral("按某日的各年龄人数计算本园的膳食参考摄入量")},
+            {QStringLiteral("school set"), QStringLiteral("school set KEY=VALUE ..."), &set_basic_data,
+             QStringLiteral("保存学校的基本情况 (与\"基本情况\"相同)")}};
 }
 
 YB_CTL_COMMANDS(school_commands);

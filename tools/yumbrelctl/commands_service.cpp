@@ -97,7 +97,8 @@ int service_call(Ctl& c, const QStringList& args) {
     input.values.insert(QStringLiteral("period"), QString::number(dm->run_timer.elapsed() / 1000));
     input.values.insert(QStringLiteral("count"), QString::number(menus));
 
-    const ServiceReply reply = send_action(*make_service_client(*dm), *def, ServiceIdentity::from(*dm), input);
+    const ServiceReply reply =
+        send_action(*make_service_client(*dm), *def, ServiceIdentity::from(*dm), input);
     if (reply.http_status == 0)
         return c.fail(reply.error);
     c.out() << reply.http_status << Qt::endl;
@@ -112,8 +113,10 @@ int service_call(Ctl& c, const QStringList& args) {
 
 QList<CtlCommand> service_commands() {
     return {
-        {QStringLiteral("service probe"), QStringLiteral("service probe"), &service_probe},
-        {QStringLiteral("service call"), QLatin1String(k_call_usage), &service_call},
+        {QStringLiteral("service probe"), QStringLiteral("service probe"), &service_probe,
+         QStringLiteral("检查网络服务是否应答及所用的地址")},
+        {QStringLiteral("service call"), QLatin1String(k_call_usage), &service_call,
+         QStringLiteral("按程序的方式向网络服务发送一个请求")},
     };
 }
 

@@ -80,9 +80,12 @@ int list_templates(Ctl& c, const QStringList& a) {
 
 QList<CtlCommand> template_commands() {
     return {
-        {QStringLiteral("menu export"), QStringLiteral("menu export SID FILE [--force]"), export_menu},
-        {QStringLiteral("template import"), QStringLiteral("template import FILE"), import_template},
-        {QStringLiteral("template list"), QStringLiteral("template list [--tags TEXT]"), list_templates},
+        {QStringLiteral("menu export"), QStringLiteral("menu export SID FILE [--force]"), export_menu,
+         QStringLiteral("把食谱写成食谱文件 (.cu)")},
+        {QStringLiteral("template import"), QStringLiteral("template import FILE"), import_template,
+         QStringLiteral("把食谱文件导入为新的食谱模板")},
+        {QStringLiteral("template list"), QStringLiteral("template list [--tags TEXT]"), list_templates,
+         QStringLiteral("列出食谱模板 (可按标签筛选)")},
     };
 }
 

@@ -36,16 +36,27 @@ private:
     std::unique_ptr<TDM1> m_dm;
 };
 
-/// A subcommand: its words ("db start"), a usage line and what it does with the remaining
-/// arguments. Returns the exit code.
+/// A subcommand: its words ("db start"), a usage line, what it does with the remaining
+/// arguments (returns the exit code) and the one line that --help and the manual page give it.
 struct CtlCommand {
     QString words;
     QString usage;
     std::function<int(Ctl&, const QStringList& args)> run;
+    QString description = {};
 };
 
 /// Every registered subcommand.
 QList<CtlCommand>& ctl_commands();
+
+/// The registered subcommands sorted by their words.
+QList<CtlCommand> sorted_ctl_commands();
+
+/// The text of `yumbrelctl --help`: the general usage, the options and every command with its
+/// description.
+QString ctl_help_text();
+
+/// The manual page yumbrelctl(1) in troff (man macros), made from the same table.
+QString ctl_man_page(const QString& version);
 
 /// Registers the subcommands of one area at start-up.
 struct CtlRegistration {

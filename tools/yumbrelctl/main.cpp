@@ -3,6 +3,7 @@
 #include "ctl.h"
 #include "settings.h"
 #include "translations.h"
+#include "yb_version.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -16,11 +17,11 @@ const QList<yb::CtlCommand>& all_commands() {
     return yb::ctl_commands();
 }
 
-int print_help(QTextStream& s) {
-    s << "usage: yumbrelctl [--home DIR] COMMAND ..." << Qt::endl << Qt::endl << "commands:" << Qt::endl;
-    for (const auto& c : all_commands())
-        s << "  " << c.usage << Qt::endl;
-    return 2;
+// Asked for, the help goes to stdout and succeeds; as the answer to bad usage, to stderr.
+int print_help(QTextStream& s, int code) {
+    s << yb::ctl_help_text();
+    s.flush();
+    return code;
 }
 
 } // namespace
@@ -47,8 +48,21 @@ int main(int argc, char** argv) {
     if (home.isEmpty())
         home = yb::home_folder();
     QTextStream err(stderr);
-    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("help"))
-        return print_help(err);
+    QTextStream out(stdout);
+    if (args.isEmpty())
+        return print_help(err, 2);
+    if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("help")))
+        return print_help(out, 0);
+    if (args.size() == 1 && args[0] == QLatin1String("--version")) {
+        out << "yumbrelctl " << YB_VERSION << Qt::endl;
+        return 0;
+    }
+    // The build writes the manual page with this.
+    if (args.size() == 1 && args[0] == QLatin1String("--man")) {
+        out << yb::ctl_man_page(QStringLiteral(YB_VERSION));
+        out.flush();
+        return 0;
+    }
 
     // The longest matching command words win ("db start" before "db").
     const auto commands = all_commands();
@@ -62,7 +76,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!best)
-        return print_help(err);
+        return print_help(err, 2);
     QDir().mkpath(home);
     yb::Ctl ctl(home);
     return best->run(ctl, args.mid(best_words));
