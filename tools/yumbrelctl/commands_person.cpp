@@ -165,9 +165,11 @@ QList<CtlCommand> person_commands() {
          QStringLiteral(
              "person build yyyy-MM-dd 称重法|记账法 --name NAME --birth yyyy-MM-dd --sex 男|女|\"\" "
              "[--menu SID] | person build --desid N [--menu SID]"),
-         [](Ctl& c, const QStringList& a) { return build(c, a); }},
+         [](Ctl& c, const QStringList& a) { return build(c, a); },
+         QStringLiteral("建立或重建一个儿童一周的个体就餐记录，打印记录和称重明细")},
         {QStringLiteral("analysis person"), QStringLiteral("analysis person DESID"),
-         [](Ctl& c, const QStringList& a) { return person_analysis(c, a); }},
+         [](Ctl& c, const QStringList& a) { return person_analysis(c, a); },
+         QStringLiteral("一个儿童一周的个体营养分析（与 analysis group 相同的格式）")},
     };
 }
 
