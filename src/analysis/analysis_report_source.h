@@ -7,7 +7,10 @@ namespace yb {
 /// person-days, the school, the message when there is nothing to show and the four tabs' texts
 /// "text1" … "text4"), "nutrients" (label, unit, intake, standard, percent, verdict), "bars",
 /// "protein", "energy", "groups" (label, value, colour) and "cost" (fbh, ffn, ww, wc, w1, c1 …
-/// w5, c5). Every program that prints reports calls this once.
+/// w5, c5); <source name="person_analysis"/> the individual analysis of `desid` with the same row
+/// sets but "cost" ("analysis": the record, the child, the reference row sid and name, the
+/// person-days, the school, the message and the four texts). Every program that prints reports
+/// calls this once.
 void register_analysis_report_sources();
 
 } // namespace yb

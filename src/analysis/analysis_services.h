@@ -1,6 +1,7 @@
 #pragma once
 
 #include "food_choice.h"
+#include "person_record.h"
 
 #include <QString>
 
@@ -26,6 +27,11 @@ struct AnalysisServices {
     std::function<void(const QString& file, const QString& params)> print_report;
     /// Starts a new group record the way "新建就餐/分析" does (week dialog, checks, wizard).
     std::function<void(QWidget* parent)> new_group_record;
+    /// The children registry's picker: name, date of birth and sex of the child chosen; nothing
+    /// when cancelled.
+    std::function<std::optional<ChildData>(QWidget* parent)> pick_child;
+    /// Starts a new individual record the way "新建就餐/分析" does (week dialog, wizard).
+    std::function<void(QWidget* parent)> new_person_record;
     /// The program's service client (the weekly report upload); may be empty.
     std::shared_ptr<ServiceClient> service;
 };

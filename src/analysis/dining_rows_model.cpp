@@ -107,7 +107,8 @@ bool DiningRowsModel::setData(const QModelIndex& index, const QVariant& value, i
         return false;
     const RowColumn& c = m_columns[index.column()];
     QString text = value.toString().trimmed();
-    if (c.kind == RowColumn::Kind::amount || c.kind == RowColumn::Kind::whole) {
+    if (c.kind == RowColumn::Kind::amount || c.kind == RowColumn::Kind::whole ||
+        c.kind == RowColumn::Kind::flag) {
         if (text.isEmpty())
             text = QStringLiteral("0");
         // Numbers are kept in plain decimal form ("1.5", never "1.5e0").
@@ -142,6 +143,9 @@ QWidget* DiningRowsDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     switch (model->columns()[index.column()].kind) {
     case RowColumn::Kind::whole:
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,5}")), e));
+        break;
+    case RowColumn::Kind::flag:
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[01]?")), e));
         break;
     case RowColumn::Kind::amount:
         e->setValidator(new QRegularExpressionValidator(

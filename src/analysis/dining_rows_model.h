@@ -16,6 +16,7 @@ struct RowColumn {
         text,   ///< shown as it is (numbers in their shortest form)
         code,   ///< a code such as a food number: kept exactly ("011111"), left-aligned
         whole,  ///< a whole number (absences)
+        flag,   ///< 0 or 1 (one child's absences); other keys are ignored
         amount, ///< a decimal amount, up to 4 decimals (斤, g)
         remark, ///< free text of at most 100 characters
     };

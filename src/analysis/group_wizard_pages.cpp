@@ -22,6 +22,20 @@ namespace {
 
 const char* const k_weekdays[] = {"星期一", "星期二", "星期三", "星期四", "星期五"};
 
+bool saved(Sql& sql, bool ok) {
+    if (!ok)
+        prompt().message(QStringLiteral("保存失败: ") + sql.error());
+    return ok;
+}
+
+QString eaten(const QSqlRecord& r) {
+    const auto tta = DecimalText::parse(r.value(QStringLiteral("tta")).toString());
+    const auto lefts = DecimalText::parse(r.value(QStringLiteral("lefts")).toString());
+    return tta && lefts ? (*tta - *lefts).shortest() : QString();
+}
+
+} // namespace
+
 QTabBar* weekday_bar(QWidget* parent) {
     auto* bar = new QTabBar(parent);
     bar->setObjectName(QStringLiteral("days"));
@@ -31,7 +45,6 @@ QTabBar* weekday_bar(QWidget* parent) {
     return bar;
 }
 
-// An entry grid: edited in place, committed when the cell is left.
 QTableView* entry_grid(QAbstractItemModel* model, QWidget* parent) {
     auto* g = new QTableView(parent);
     g->setObjectName(QStringLiteral("grid"));
@@ -51,20 +64,6 @@ QTableView* entry_grid(QAbstractItemModel* model, QWidget* parent) {
         " border-right: 1px solid #C9D3DD; border-bottom: 1px solid #C9D3DD; padding: 4px; }"));
     return g;
 }
-
-bool saved(Sql& sql, bool ok) {
-    if (!ok)
-        prompt().message(QStringLiteral("保存失败: ") + sql.error());
-    return ok;
-}
-
-QString eaten(const QSqlRecord& r) {
-    const auto tta = DecimalText::parse(r.value(QStringLiteral("tta")).toString());
-    const auto lefts = DecimalText::parse(r.value(QStringLiteral("lefts")).toString());
-    return tta && lefts ? (*tta - *lefts).shortest() : QString();
-}
-
-} // namespace
 
 QWidget* page_heading(const QString& title, const QString& hint, QWidget* parent) {
     auto* w = new QWidget(parent);
@@ -154,7 +153,7 @@ void AttendancePage::show_day(int index) {
 
 // ------------------------------------------------------------------------------------ menu
 
-MenuPage::MenuPage(TDM1& dm, QWidget* parent)
+MenuPage::MenuPage(TDM1& dm, QWidget* parent, const QString& hint)
     : QWidget(parent)
     , m_dm(dm) {
     setObjectName(QStringLiteral("menu_page"));
@@ -175,13 +174,17 @@ MenuPage::MenuPage(TDM1& dm, QWidget* parent)
     year_row->addWidget(m_years);
     year_row->addStretch(1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(page_heading(QStringLiteral("食谱"), QStringLiteral("选择本分析期间的食谱"), this));
+    layout->addWidget(page_heading(QStringLiteral("食谱"), hint, this));
     layout->addLayout(year_row);
     layout->addWidget(m_grid, 1);
 }
 
 void MenuPage::load(const GroupRecord& r) {
-    m_menu = r.food_paper_id;
+    load_menu(r.food_paper_id);
+}
+
+void MenuPage::load_menu(int sid) {
+    m_menu = sid;
     // The year of the record's menu when it has one, so that it shows preselected.
     int year = clock().today().year();
     if (m_menu > 0) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QAbstractItemModel;
 class QComboBox;
 class QLabel;
 class QTabBar;
@@ -21,6 +22,10 @@ class TDM1;
 
 /// A wizard page's heading and hint.
 QWidget* page_heading(const QString& title, const QString& hint, QWidget* parent);
+/// The tabs "星期一" … "星期五".
+QTabBar* weekday_bar(QWidget* parent);
+/// An entry grid over `model`: edited in place, committed when the cell is left.
+QTableView* entry_grid(QAbstractItemModel* model, QWidget* parent);
 
 /// Page 1 "就餐人数录入": the week's attendance, one tab per weekday; absence columns of meals
 /// the school does not serve are hidden. Pending edits are saved when the tab changes.
@@ -53,8 +58,11 @@ private:
 class MenuPage : public QWidget {
     Q_OBJECT
 public:
-    MenuPage(TDM1& dm, QWidget* parent = nullptr);
+    MenuPage(TDM1& dm, QWidget* parent = nullptr,
+             const QString& hint = QStringLiteral("选择本分析期间的食谱"));
     void load(const GroupRecord& r);
+    /// Shows the year of the menu `sid` with that menu preselected (0: none).
+    void load_menu(int sid);
     /// The menu chosen; nothing when none is selected.
     std::optional<int> chosen() const;
 

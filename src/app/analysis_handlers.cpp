@@ -2,12 +2,15 @@
 
 #include "analysis_report_source.h"
 #include "analysis_services.h"
+#include "child_picker.h"
 #include "dm.h"
 #include "food_pickers.h"
 #include "group_list_window.h"
 #include "group_wizard.h"
 #include "headcount_windows.h"
 #include "mainform.h"
+#include "person_list_window.h"
+#include "person_wizard.h"
 #include "report_engine.h"
 #include "report_preview.h"
 
@@ -25,6 +28,13 @@ AnalysisServices analysis_services(Tmainform& w, TDM1& dm) {
         printreport(report_template_path(file), params);
     };
     s.new_group_record = [&w](QWidget*) { ana_a_one(w.dining_steps); };
+    s.new_person_record = [&w](QWidget*) { ANA_P_ONE(w.dining_steps); };
+    s.pick_child = [&dm](QWidget* parent) -> std::optional<ChildData> {
+        const std::optional<PickedChild> c = pick_child(dm, QString(), QString(), parent);
+        if (!c)
+            return std::nullopt;
+        return ChildData{c->Cname, c->birth, c->sex};
+    };
     s.service = w.service();
     return s;
 }
@@ -40,6 +50,16 @@ void install_analysis_handlers(Tmainform& w, TDM1& dm) {
     w.dining_steps.open_group_record = [&w, &dm](const WeekAndMethod& week) {
         (void)open_group_wizard(dm, analysis_services(w, dm), week, &w);
     };
+    w.dining_steps.open_individual_record = [&w, &dm](const WeekAndMethod& week) {
+        IndividualWizardStart s;
+        s.method = week.method;
+        s.monday = week.monday;
+        (void)open_individual_wizard(dm, analysis_services(w, dm), s, &w);
+    };
+    w.set_handler(QStringLiteral("ANA_P_LIST"),
+                  [&w, &dm] { open_person_list(dm, analysis_services(w, dm), false, &w); });
+    w.set_handler(QStringLiteral("view_food_ana_p"),
+                  [&w, &dm] { open_person_list(dm, analysis_services(w, dm), true, &w); });
     for (const char* name : {"ana_a_list", "view_food_ana_a"})
         w.set_handler(QLatin1String(name), [&w, &dm] { open_group_list(dm, analysis_services(w, dm), &w); });
 }

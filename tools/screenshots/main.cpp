@@ -17,6 +17,7 @@
 #include "food_choose_form.h"
 #include "growth_shots.h"
 #include "group_shots.h"
+#include "person_shots.h"
 #include "foodbase_window.h"
 #include "headcount_windows.h"
 #include "keyword_chooser.h"
@@ -288,6 +289,7 @@ int main(int argc, char** argv) {
     shoot_service(dm, out);
     configure_report_engine(dm.connection_settings(), dm.program_folder);
     shoot_group(dm, out, sid, monday);
+    shoot_person(dm, out, sid, monday);
     QString error;
     exportreport(report_template_path(QStringLiteral("食谱制作.fw6")),
                  make_report_params({{QStringLiteral("food_paper_id"), QString::number(sid)},

@@ -132,10 +132,10 @@ QList<CtlCommand> analysis_commands() {
     return {
         {QStringLiteral("group build"), QStringLiteral("group build yyyy-MM-dd 称重法|记账法 [--menu SID]"),
          [](Ctl& c, const QStringList& a) { return build(c, a); },
-         QStringLiteral("建立某周的集体就餐记录并生成每日食物 (与\"新建就餐/分析\"相同)")},
+         QStringLiteral("打开或新建一周的集体就餐记录，打印记录和称重明细")},
         {QStringLiteral("analysis group"), QStringLiteral("analysis group DESID [--cost FILE]"),
          [](Ctl& c, const QStringList& a) { return group_analysis(c, a); },
-         QStringLiteral("显示一份集体就餐记录的营养分析")},
+         QStringLiteral("一周集体营养分析的结果（可导出食材成本估算）")},
     };
 }
 
