@@ -313,7 +313,8 @@ void Tplan_food_week_form::refresh_comparison() {
         // All three rows with the two decimals the share is computed from, so the figures line up.
         m_comparison->setItem(0, col, cell(c.has_standard ? two_places(c.standard[i]) : QString()));
         m_comparison->setItem(
-            1, col, marked(cell(two_places(c.current[i])), missing.foods(m_weekday, k_day_comparison_columns[i])));
+            1, col,
+            marked(cell(two_places(c.current[i])), missing.foods(m_weekday, k_day_comparison_columns[i])));
         QTableWidgetItem* share =
             cell(c.has_standard ? share_of_standard(c.current[i], c.standard[i]) : QString());
         if (i < 12) // selenium stays uncoloured

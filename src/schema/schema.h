@@ -19,8 +19,8 @@ int current_schema_revision();
 /// revision recorded in app_db_version and every script not recorded in app_schema_script (a
 /// script may be numbered below one that already ran; on a database without that record every
 /// script runs, each being harmless to run again), records each, and the highest number as the
-/// revision. Harmless on a database that is up to date. `created` tells whether the database had no schema before
-/// (so reference data should be loaded). False with `error` set on the first failing statement.
+/// revision. Harmless on a database that is up to date. `created` tells whether the database had no schema
+/// before (so reference data should be loaded). False with `error` set on the first failing statement.
 bool apply_schema(QSqlDatabase db, QString* error, bool* created = nullptr);
 
 /// The stored schema revision (0 when there is none).

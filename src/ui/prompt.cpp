@@ -62,8 +62,8 @@ int ask(const QString& text, const QString& title, PromptIcon icon, QMessageBox:
 }
 } // namespace
 
-std::optional<QString> Prompt::save_file_typed(const QString& title, const QString& dir, const QString& filter,
-                                               QString* chosen) {
+std::optional<QString> Prompt::save_file_typed(const QString& title, const QString& dir,
+                                               const QString& filter, QString* chosen) {
     if (chosen)
         chosen->clear();
     return save_file(title, dir, filter);
@@ -138,8 +138,8 @@ namespace yb {
 std::optional<QString> MessageBoxPrompt::save_file_typed(const QString& title, const QString& dir,
                                                          const QString& filter, QString* chosen) {
     QString selected;
-    const QString f = QFileDialog::getSaveFileName(parent_window(), title_or_app(title), dir, filter, &selected,
-                                                   QFileDialog::DontConfirmOverwrite);
+    const QString f = QFileDialog::getSaveFileName(parent_window(), title_or_app(title), dir, filter,
+                                                   &selected, QFileDialog::DontConfirmOverwrite);
     if (chosen)
         *chosen = selected;
     if (f.isEmpty())

@@ -2,8 +2,8 @@
 // closing; the food picker's rules; the priced foods and their editor; the dish library, the
 // dish header editor and the keyword chooser.
 #include "dish_header_dialog.h"
-#include "dish_library_window.h"
 #include "dish_library.h"
+#include "dish_library_window.h"
 #include "dm.h"
 #include "food_browser.h"
 #include "food_choose_form.h"

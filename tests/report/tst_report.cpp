@@ -168,7 +168,8 @@ const QHash<QString, TemplateCase>& template_cases() {
         {QStringLiteral("个人食物登记表.fw6"),
          {"sid=2023041~~desid=2~~food_paper_id=0~~sdate=2024-09-09~~", "向日葵幼儿园 个人食物登记表"}},
         {QStringLiteral("食物下锅量剩余量登记.fw6"),
-         {"sdate=2024-09-09~~food_paper_id=0~~desid=2~~drisid=2023版4岁男", "向日葵幼儿园 食物下锅量/剩余量登记"}},
+         {"sdate=2024-09-09~~food_paper_id=0~~desid=2~~drisid=2023版4岁男",
+          "向日葵幼儿园 食物下锅量/剩余量登记"}},
         {QStringLiteral("儿童健康检查分析表.fw6"), {"ch_id=7~~", "大一班"}},
         {QStringLiteral("年龄分段体检报告.fw6"), {"ch_id=7~~", "5岁"}},
         {QStringLiteral("发育评价报告汇总_BOY.fw6"), {"sid=1001~~desid=7~~", "张小明"}},
@@ -209,32 +210,41 @@ QStringList template_fixture() {
         QStringLiteral("insert into public_food_cookbook_dris (sid, ENGK, PR, FA, CARB) values "
                        "(500000, 300, 7, 4, 5)"),
         // A weighing week (1) and a bookkeeping week (2) of group dining records.
-        QStringLiteral("insert into food_all_ana (desid, sdate, act, school_sdate, drisid, food_paper_id) values "
-                       "(1, '2024-09-02', '称重法', '2024-09-01', '2023版4岁男', 1),"
-                       " (2, '2024-09-09', '记账法', '2024-09-01', '2023版4岁男', 0)"),
-        QStringLiteral("insert into food_age_attend (sdate, age, sat, full, desid) values "
-                       "('2024-09-02', 4, 1, 20, 1), ('2024-09-02', 4, 2, 20, 1), ('2024-09-02', 4, 3, 20, 1),"
-                       " ('2024-09-02', 4, 4, 20, 1), ('2024-09-02', 4, 5, 20, 1), ('2024-09-09', 4, 1, 20, 2),"
-                       " ('2024-09-09', 4, 2, 20, 2), ('2024-09-09', 4, 3, 20, 2), ('2024-09-09', 4, 4, 20, 2),"
-                       " ('2024-09-09', 4, 5, 20, 2)"),
-        QStringLiteral("insert into food_day_used_and_left (sdate, sat, cat, od, fbh, ffn, avg, am, tta, lefts,"
-                       " desid) values ('2024-09-02', 1, '早餐', 1, '111101', '鸡蛋', 50, 20, 2, 0.1, 1),"
-                       " ('2024-09-02', 1, '午餐', 3, '011201', '稻米', 75, 20, 3, 0.2, 1)"),
-        QStringLiteral("insert into food_day_used_and_left_v1 (sdate, fbh, ffn, tta, lefts, remark, desid) values "
-                       "('2024-09-09', '011201', '稻米', 15, 1, '', 2)"),
-        QStringLiteral("insert into supply_price (foodid, foodname, price, baseweight) values ('011201', '稻米', 3,"
-                       " 500)"),
+        QStringLiteral(
+            "insert into food_all_ana (desid, sdate, act, school_sdate, drisid, food_paper_id) values "
+            "(1, '2024-09-02', '称重法', '2024-09-01', '2023版4岁男', 1),"
+            " (2, '2024-09-09', '记账法', '2024-09-01', '2023版4岁男', 0)"),
+        QStringLiteral(
+            "insert into food_age_attend (sdate, age, sat, full, desid) values "
+            "('2024-09-02', 4, 1, 20, 1), ('2024-09-02', 4, 2, 20, 1), ('2024-09-02', 4, 3, 20, 1),"
+            " ('2024-09-02', 4, 4, 20, 1), ('2024-09-02', 4, 5, 20, 1), ('2024-09-09', 4, 1, 20, 2),"
+            " ('2024-09-09', 4, 2, 20, 2), ('2024-09-09', 4, 3, 20, 2), ('2024-09-09', 4, 4, 20, 2),"
+            " ('2024-09-09', 4, 5, 20, 2)"),
+        QStringLiteral(
+            "insert into food_day_used_and_left (sdate, sat, cat, od, fbh, ffn, avg, am, tta, lefts,"
+            " desid) values ('2024-09-02', 1, '早餐', 1, '111101', '鸡蛋', 50, 20, 2, 0.1, 1),"
+            " ('2024-09-02', 1, '午餐', 3, '011201', '稻米', 75, 20, 3, 0.2, 1)"),
+        QStringLiteral(
+            "insert into food_day_used_and_left_v1 (sdate, fbh, ffn, tta, lefts, remark, desid) values "
+            "('2024-09-09', '011201', '稻米', 15, 1, '', 2)"),
+        QStringLiteral(
+            "insert into supply_price (foodid, foodname, price, baseweight) values ('011201', '稻米', 3,"
+            " 500)"),
         // One child's weighing week (1) and bookkeeping week (2).
-        QStringLiteral("insert into food_person_ana (desid, act, name, sex, birth, testage, drisid, sdate,"
-                       " food_paper_id) values (1, '称重法', '小明', '男', '2020-03-01', 4, '2023041', '2024-09-02', 1),"
-                       " (2, '记账法', '小明', '男', '2020-03-01', 4, '2023041', '2024-09-09', 0)"),
-        QStringLiteral("insert into food_person_attend (desid, sat, full) values (1, 1, 1), (1, 2, 1), (1, 3, 1),"
-                       " (1, 4, 1), (1, 5, 1), (2, 1, 1), (2, 2, 1), (2, 3, 1), (2, 4, 1), (2, 5, 1)"),
-        QStringLiteral("insert into food_person_used_and_left (desID, sat, cat, od, fbh, ffn, avg, am, tta, lefts)"
-                       " values (1, 1, '早餐', 1, '111101', '鸡蛋', 50, 1, 0.1, 0.02),"
-                       " (1, 1, '午餐', 3, '011201', '稻米', 75, 1, 0.15, 0)"),
-        QStringLiteral("insert into food_person_used_and_left_v1 (desID, fbh, ffn, tta, lefts, remark) values "
-                       "(2, '011201', '稻米', 0.8, 0.1, '')"),
+        QStringLiteral(
+            "insert into food_person_ana (desid, act, name, sex, birth, testage, drisid, sdate,"
+            " food_paper_id) values (1, '称重法', '小明', '男', '2020-03-01', 4, '2023041', '2024-09-02', 1),"
+            " (2, '记账法', '小明', '男', '2020-03-01', 4, '2023041', '2024-09-09', 0)"),
+        QStringLiteral(
+            "insert into food_person_attend (desid, sat, full) values (1, 1, 1), (1, 2, 1), (1, 3, 1),"
+            " (1, 4, 1), (1, 5, 1), (2, 1, 1), (2, 2, 1), (2, 3, 1), (2, 4, 1), (2, 5, 1)"),
+        QStringLiteral(
+            "insert into food_person_used_and_left (desID, sat, cat, od, fbh, ffn, avg, am, tta, lefts)"
+            " values (1, 1, '早餐', 1, '111101', '鸡蛋', 50, 1, 0.1, 0.02),"
+            " (1, 1, '午餐', 3, '011201', '稻米', 75, 1, 0.15, 0)"),
+        QStringLiteral(
+            "insert into food_person_used_and_left_v1 (desID, fbh, ffn, tta, lefts, remark) values "
+            "(2, '011201', '稻米', 0.8, 0.1, '')"),
         // An examination of two children; the boy was examined in spring too.
         QStringLiteral("insert into phy_exam (BH, sdate, exam_desc) values (6, '2024-03-01', '春季体检'), "
                        "(7, '2024-09-10', '秋季体检')"),

@@ -15,33 +15,33 @@
 #include "exam_shots.h"
 #include "food_browser.h"
 #include "food_choose_form.h"
-#include "growth_shots.h"
-#include "group_shots.h"
-#include "person_shots.h"
 #include "foodbase_window.h"
+#include "group_shots.h"
+#include "growth_shots.h"
 #include "headcount_windows.h"
 #include "keyword_chooser.h"
 #include "login_dialog.h"
 #include "mainform.h"
 #include "menu_list_window.h"
 #include "new_menu_dialog.h"
+#include "person_shots.h"
 #include "planner_window.h"
 #include "priced_food.h"
 #include "priced_food_editor.h"
 #include "priced_food_window.h"
-#include "report_engine.h"
 #include "reference_data_shots.h"
+#include "report_engine.h"
 #include "report_params.h"
 #include "sample_data.h"
 #include "school_standard.h"
 #include "service_client.h"
-#include "settings_window.h"
-#include "shipped_files.h"
-#include "standard_shots.h"
-#include "sharing_shots.h"
-#include "shots_templates.h"
-#include "shots_maintenance.h"
 #include "service_shots.h"
+#include "settings_window.h"
+#include "sharing_shots.h"
+#include "shipped_files.h"
+#include "shots_maintenance.h"
+#include "shots_templates.h"
+#include "standard_shots.h"
 #include "startup.h"
 #include "users.h"
 #include "web_engine.h"
@@ -72,25 +72,27 @@ void settle(int ms = 300) {
 
 void shoot_school(TDM1& dm, const QString& dir) {
     Sql sql = dm.sql();
+    sample_run(sql,
+               QStringLiteral(
+                   "update school_config set city='杭州', area='西湖区', street='北山街道', "
+                   "school_addr='湖滨路1号', man='张园长', man_tel='057188886666', man_mob='13900000000', "
+                   "doctor='王医生', doctor_mob='13800000000'"));
     sample_run(sql, QStringLiteral(
-        "update school_config set city='杭州', area='西湖区', street='北山街道', "
-        "school_addr='湖滨路1号', man='张园长', man_tel='057188886666', man_mob='13900000000', "
-        "doctor='王医生', doctor_mob='13800000000'"));
-    sample_run(sql, 
-        QStringLiteral("insert ignore into class_setup (idx, cname, level, F_cname, isfirst) values "
-                       "(1, '大一班', '大班', '毕业离园', '否'), (2, '大二班', '大班', '毕业离园', '否'), "
-                       "(3, '中一班', '中班', '大一班', '否'), (4, '小一班', '小班', '中一班', '是')"));
+                        "insert ignore into class_setup (idx, cname, level, F_cname, isfirst) values "
+                        "(1, '大一班', '大班', '毕业离园', '否'), (2, '大二班', '大班', '毕业离园', '否'), "
+                        "(3, '中一班', '中班', '大一班', '否'), (4, '小一班', '小班', '中一班', '是')"));
     const QList<std::pair<QString, QString>> headcounts{
         {QStringLiteral("2024-09-01"), QStringLiteral("2:3:4,3:18:16,4:20:22,5:19:17,6:6:5")},
         {QStringLiteral("2025-03-01"), QStringLiteral("2:1:2,3:17:15,4:21:20,5:20:18,6:8:6")}};
     for (const auto& [date, rows] : headcounts) {
         for (const QString& row : rows.split(QLatin1Char(','))) {
             const QStringList p = row.split(QLatin1Char(':'));
-            sample_run(sql, QStringLiteral("replace into students (sdate, age, m0, f0) values (:A, :B, :C, :D)"),
-                    {{QStringLiteral("A"), date},
-                     {QStringLiteral("B"), p[0].toInt()},
-                     {QStringLiteral("C"), p[1].toInt()},
-                     {QStringLiteral("D"), p[2].toInt()}});
+            sample_run(sql,
+                       QStringLiteral("replace into students (sdate, age, m0, f0) values (:A, :B, :C, :D)"),
+                       {{QStringLiteral("A"), date},
+                        {QStringLiteral("B"), p[0].toInt()},
+                        {QStringLiteral("C"), p[1].toInt()},
+                        {QStringLiteral("D"), p[2].toInt()}});
         }
         compute_school_standard(dm, date);
     }
@@ -212,7 +214,8 @@ int main(int argc, char** argv) {
     Sql sql = dm.sql();
     if (sql.value(QStringLiteral("select count(*) from school_config")).toInt() == 0)
         sample_run(sql, QStringLiteral("insert into school_config (id) values (1)"));
-    sample_run(sql, QStringLiteral("update school_config set school_name='阳光实验幼儿园', user_type='企业'"));
+    sample_run(sql,
+               QStringLiteral("update school_config set school_name='阳光实验幼儿园', user_type='企业'"));
     dm.program_version = read_program_version();
 
     {

@@ -65,9 +65,9 @@ void sample_run(Sql& sql, const QString& statement, const Binds& binds) {
 
 int make_sample_school(TDM1& dm, const QDate& monday) {
     Sql sql = dm.sql();
-    sample_run(sql, 
-        QStringLiteral("update school_config set school_name='阳光实验幼儿园', doctor='李医生', city='北京',"
-                       " user_type='企业', school_kind='幼儿园【学龄前】'"));
+    sample_run(sql, QStringLiteral(
+                        "update school_config set school_name='阳光实验幼儿园', doctor='李医生', city='北京',"
+                        " user_type='企业', school_kind='幼儿园【学龄前】'"));
     dm.refresh_session_settings();
     const QVariant dris =
         sql.value(QStringLiteral("select called from dris_v2 where st_year=2023 and AGE=4 and sex='男'"));
@@ -77,22 +77,26 @@ int make_sample_school(TDM1& dm, const QDate& monday) {
     int bh = 1;
     for (int day = 1; day <= 5; ++day)
         for (const Dish& d : day_dishes(day)) {
-            sample_run(sql, QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY, SDATE) values "
-                                   "(:A, :B, :C, :D, :E, :F)"),
+            sample_run(
+                sql,
+                QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY, SDATE) values "
+                               "(:A, :B, :C, :D, :E, :F)"),
+                {{QStringLiteral("A"), sid},
+                 {QStringLiteral("B"), bh},
+                 {QStringLiteral("C"), QString::fromUtf8(d.meal)},
+                 {QStringLiteral("D"), QString::fromUtf8(d.name)},
+                 {QStringLiteral("E"), day},
+                 {QStringLiteral("F"), monday}});
+            for (const Food& f : d.foods)
+                sample_run(
+                    sql,
+                    QStringLiteral(
+                        "insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (:A, :B, :C, :D, :E)"),
                     {{QStringLiteral("A"), sid},
                      {QStringLiteral("B"), bh},
-                     {QStringLiteral("C"), QString::fromUtf8(d.meal)},
-                     {QStringLiteral("D"), QString::fromUtf8(d.name)},
-                     {QStringLiteral("E"), day},
-                     {QStringLiteral("F"), monday}});
-            for (const Food& f : d.foods)
-                sample_run(sql, QStringLiteral(
-                            "insert into food_cookbook_b (sid, BH, FBH, FFN, W) values (:A, :B, :C, :D, :E)"),
-                        {{QStringLiteral("A"), sid},
-                         {QStringLiteral("B"), bh},
-                         {QStringLiteral("C"), QString::fromLatin1(f.id)},
-                         {QStringLiteral("D"), QString::fromUtf8(f.name)},
-                         {QStringLiteral("E"), f.grams}});
+                     {QStringLiteral("C"), QString::fromLatin1(f.id)},
+                     {QStringLiteral("D"), QString::fromUtf8(f.name)},
+                     {QStringLiteral("E"), f.grams}});
             ++bh;
         }
     // The dish windows show the starter library a new database comes with.

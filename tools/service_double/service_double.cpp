@@ -178,7 +178,8 @@ window.addEventListener('load', function () { document.getElementById('loaded').
 
 // A help or notice page: what it was asked for, and a button that asks to close its window.
 QByteArray help_page(const QString& id, const QString& category, const QString& unitid) {
-    const QString title = category == QLatin1String("notice") ? QStringLiteral("系统通知") : QStringLiteral("帮助文章");
+    const QString title =
+        category == QLatin1String("notice") ? QStringLiteral("系统通知") : QStringLiteral("帮助文章");
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
                           "<body style=\"font: 15px sans-serif\"><h2>%1 %2</h2>"
                           "<p id=\"asked\">help_id=%2&amp;cat=%3&amp;unitid=%4</p>"
@@ -195,7 +196,8 @@ QJsonArray help_articles() {
         const bool first = i <= 30;
         QJsonObject row;
         row.insert(QStringLiteral("id"), i);
-        row.insert(QStringLiteral("catalog"), first ? QStringLiteral("入门指南") : QStringLiteral("常见问题"));
+        row.insert(QStringLiteral("catalog"),
+                   first ? QStringLiteral("入门指南") : QStringLiteral("常见问题"));
         row.insert(QStringLiteral("title"), QStringLiteral("%1第%2篇：%3")
                                                 .arg(first ? QStringLiteral("入门") : QStringLiteral("问答"))
                                                 .arg(first ? i : i - 30, 2, 10, QLatin1Char('0'))
@@ -290,16 +292,18 @@ struct ServiceDouble::Impl {
         }
         if (!s.order_by.isEmpty()) {
             const QString field = s.order_by;
-            std::stable_sort(matching.begin(), matching.end(), [&](const QJsonObject& a, const QJsonObject& b) {
-                const QJsonValue x = a.value(field);
-                const QJsonValue y = b.value(field);
-                const bool less = x.isDouble() && y.isDouble() ? x.toDouble() < y.toDouble()
-                                                               : x.toVariant().toString() < y.toVariant().toString();
-                const bool greater = x.isDouble() && y.isDouble()
-                                         ? y.toDouble() < x.toDouble()
-                                         : y.toVariant().toString() < x.toVariant().toString();
-                return s.descending ? greater : less;
-            });
+            std::stable_sort(
+                matching.begin(), matching.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+                    const QJsonValue x = a.value(field);
+                    const QJsonValue y = b.value(field);
+                    const bool less = x.isDouble() && y.isDouble()
+                                          ? x.toDouble() < y.toDouble()
+                                          : x.toVariant().toString() < y.toVariant().toString();
+                    const bool greater = x.isDouble() && y.isDouble()
+                                             ? y.toDouble() < x.toDouble()
+                                             : y.toVariant().toString() < x.toVariant().toString();
+                    return s.descending ? greater : less;
+                });
         }
         QJsonArray rows;
         for (const QJsonObject& row : matching)
