@@ -175,10 +175,7 @@ void Tana_full_list_frm::modify() {
     const std::optional<int> menu = open_wizard({r->sdate, r->act});
     if (menu && *menu > 0) {
         Sql sql = m_dm.sql();
-        if (!sql.run(QStringLiteral("update food_all_ana set maker=:A, testdate=:B where desid=:C"),
-                     {{QStringLiteral("A"), m_dm.doctor},
-                      {QStringLiteral("B"), clock().now()},
-                      {QStringLiteral("C"), r->desid}}))
+        if (!touch_group_record(sql, r->desid, m_dm.doctor, clock().now()))
             prompt().message(QStringLiteral("保存失败: ") + sql.error());
     }
     reload(true);

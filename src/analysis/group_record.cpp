@@ -275,4 +275,9 @@ ListQuery group_records_query(int year) {
             {{QStringLiteral("A"), year}}};
 }
 
+bool touch_group_record(Sql& sql, int desid, const QString& maker, const QDateTime& now) {
+    return sql.run(QStringLiteral("update food_all_ana set maker=:A, testdate=:B where desid=:C"),
+                   {{QStringLiteral("A"), maker}, {QStringLiteral("B"), now}, {QStringLiteral("C"), desid}});
+}
+
 } // namespace yb

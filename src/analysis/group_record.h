@@ -70,6 +70,9 @@ WriteResult generate_day_foods(Sql& sql, int sid, int desid, const QDate& monday
 /// Deletes the record and all its rows (one transaction).
 [[nodiscard]] bool delete_group_record(Sql& sql, int desid);
 
+/// Marks record `desid` as changed by `maker` at `now` (after the wizard ran with a menu).
+[[nodiscard]] bool touch_group_record(Sql& sql, int desid, const QString& maker, const QDateTime& now);
+
 // ------------------------------------------------------------------------------- entry rows
 
 /// The meal absence columns of the attendance, in grid order, with their captions.

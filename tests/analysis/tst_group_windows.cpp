@@ -310,6 +310,34 @@ private slots:
                  QStringLiteral("0"));
         QCOMPARE(QDir(dm.program_folder + QStringLiteral("export")).entryList(QDir::Files), QStringList());
 
+        // Modify: the wizard opens on the record's week and method; only when it ends with a menu
+        // does the record get the doctor and the time of the change.
+        QList<WeekAndMethod> opened;
+        std::optional<int> chosen_menu = 0;
+        w.open_wizard = [&](const WeekAndMethod& week) {
+            opened << week;
+            return chosen_menu;
+        };
+        const auto stamp = [&] {
+            return s
+                .value(QStringLiteral("select concat(ifnull(maker, ''), '|', testdate) from food_all_ana "
+                                      "where desid=:A"),
+                       {{QStringLiteral("A"), second->desid}})
+                .toString();
+        };
+        QVERIFY(s.run(QStringLiteral("update food_all_ana set maker='', testdate='2024-09-01 08:00:00'")));
+        grid->select_row(0);
+        QVERIFY(test::press(&w, QStringLiteral("modify")));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].monday, k_monday.addDays(7));
+        QCOMPARE(opened[0].method, QStringLiteral("记账法"));
+        QCOMPARE(stamp(), QStringLiteral("|2024-09-01 08:00:00"));
+        chosen_menu = 5;
+        grid->select_row(0);
+        QVERIFY(test::press(&w, QStringLiteral("modify")));
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(stamp(), dm.doctor + QStringLiteral("|2024-09-06 10:00:00"));
+
         // Delete: Cancel keeps it, OK deletes that week only.
         grid->select_row(0);
         const QString question =
