@@ -54,6 +54,11 @@ bool MenuWorker::run(int tag, QSqlDatabase db) {
     return run_menu_upload(r).ok;
 }
 
+void MenuWorker::connection_failed(const QString&) {
+    if (setup().client)
+        setup().client->set_online(false);
+}
+
 SyncWorker::SyncWorker(ServiceWorkerSetup setup)
     : ServiceWorker(QStringLiteral("jv_upload_thread"), std::move(setup)) {}
 
@@ -65,5 +70,7 @@ bool SyncWorker::run(int tag, QSqlDatabase db) {
         s, setup(), identity(), [this](const QString& t) { report(t); }, [] { return interrupted(); });
     return run_synchronisation(r, tag == full).ok;
 }
+
+void SyncWorker::connection_failed(const QString&) {}
 
 } // namespace yb

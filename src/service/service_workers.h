@@ -48,6 +48,8 @@ public:
 
 protected:
     bool run(int tag, QSqlDatabase db) override;
+    /// Without its connection the menu worker takes the service as unreachable, silently.
+    void connection_failed(const QString& error) override;
 };
 
 /// The synchronisation worker: tag 10000 is the full synchronisation, any other the ordinary one.
@@ -59,6 +61,8 @@ public:
 
 protected:
     bool run(int tag, QSqlDatabase db) override;
+    /// Without its connection the synchronisation ends without a message (the log has it).
+    void connection_failed(const QString& error) override;
 };
 
 } // namespace yb

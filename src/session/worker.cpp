@@ -33,12 +33,16 @@ void Worker::start_run(int tag) {
     if (!open_database(connection, m_db, &error)) {
         if (m_on_error)
             m_on_error(error, QString());
-        emit status(QStringLiteral("数据库连接失败: ") + error);
+        connection_failed(error);
     } else {
         ok = run(tag, QSqlDatabase::database(connection, false));
     }
     close_database(connection);
     emit finished(tag, ok);
+}
+
+void Worker::connection_failed(const QString& error) {
+    emit status(QStringLiteral("数据库连接失败: ") + error);
 }
 
 WorkerOwner::WorkerOwner(std::unique_ptr<Worker> worker, QObject* parent)
@@ -66,7 +70,8 @@ bool WorkerOwner::start(int tag) {
     if (m_running || !m_thread.isRunning())
         return false;
     m_running = true;
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, tag] { w->start_run(tag); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, tag] { w->start_run(tag); }, Qt::QueuedConnection);
     return true;
 }
 

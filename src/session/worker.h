@@ -49,6 +49,9 @@ protected:
     void report(const QString& text) { emit status(text); }
     /// Whether a job needs the database at all (a job that only talks to the service does not).
     virtual bool needs_database() const { return true; }
+    /// The run's own connection could not be opened (the failure is already in the log); the
+    /// run ends. By default the status panel says so.
+    virtual void connection_failed(const QString& error);
 
 private:
     QString m_name;

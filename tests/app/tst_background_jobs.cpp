@@ -6,6 +6,7 @@
 #include "scripted_prompt.h"
 #include "service_client.h"
 #include "service_double.h"
+#include "service_workers.h"
 #include "startup.h"
 #include "test_database.h"
 #include "worker.h"
@@ -56,6 +57,7 @@ private slots:
     void offline_nothing_runs();
     void closing_waits_for_a_running_synchronisation();
     void backup_holds_the_workers();
+    void a_failed_connection_ends_the_run_silently();
 };
 
 void TstBackgroundJobs::synchronisation_runs_once_at_a_time_and_reports_in_order() {
@@ -165,6 +167,33 @@ void TstBackgroundJobs::backup_holds_the_workers() {
     w.start_menu_task(0);
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 30000);
     QCOMPARE(f.service.requests(QStringLiteral("query_max_upload_food_paper")).size(), 1);
+}
+
+void TstBackgroundJobs::a_failed_connection_ends_the_run_silently() {
+    Fixture f;
+    QVERIFY(f.open());
+    ServiceWorkerSetup setup;
+    setup.db = f.dm.connection_settings();
+    setup.db.password = QStringLiteral("not the password");
+    setup.client = f.client;
+    setup.log_path = f.dm.log_path;
+    // The menu worker takes the service as unreachable; the synchronisation only ends.
+    struct Case {
+        std::unique_ptr<Worker> worker;
+        bool online_after;
+    } cases[] = {{std::make_unique<MenuWorker>(setup), false}, {std::make_unique<SyncWorker>(setup), true}};
+    for (Case& c : cases) {
+        f.client->set_online(true);
+        WorkerOwner o(std::move(c.worker));
+        QSignalSpy statuses(&o, &WorkerOwner::status);
+        QSignalSpy finished(&o, &WorkerOwner::finished);
+        QVERIFY(o.start(0));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished[0][1].toBool(), false);
+        QCOMPARE(statuses.size(), 0);
+        QCOMPARE(f.client->online(), c.online_after);
+    }
+    QVERIFY(f.service.requests(QStringLiteral("get_last_code")).isEmpty());
 }
 
 QTEST_MAIN(TstBackgroundJobs)
