@@ -38,6 +38,8 @@ QString food_source_text(const QString& source) {
         return QStringLiteral("中国食物成分表标准版（第6版）");
     if (source == QLatin1String("cfct2002"))
         return QStringLiteral("中国食物成分表2002/2009版（营养所食物营养成分查询平台）");
+    if (source == QLatin1String(k_service_food_source))
+        return QStringLiteral("服务端同步的食物材料库");
     return {};
 }
 

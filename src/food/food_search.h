@@ -33,6 +33,9 @@ struct FoodFacts {
 /// work without aliases and marks.
 FoodFacts read_food_facts(Sql& sql);
 
+/// The source of a food whose values came with a synchronisation from the service.
+inline constexpr char k_service_food_source[] = "service";
+
 /// The source of a food's values as the food list names it ("中国食物成分表标准版（第6版）" …);
 /// empty for an unknown source.
 QString food_source_text(const QString& source);

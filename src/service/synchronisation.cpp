@@ -2,6 +2,7 @@
 // platform templates and fix-up statements down.
 #include "classify.h"
 #include "clock.h"
+#include "food_search.h"
 #include "ini_file.h"
 #include "record_json.h"
 #include "school_settings.h"
@@ -367,12 +368,33 @@ void apply_reference_data(const SyncRun& run, const ServiceReply& reply, const Q
         const QJsonArray rows = tag_array(reply, QStringLiteral("food_nutr_code"));
         RowWriter w(sql, QStringLiteral("food_nutr_code"), QStringLiteral("food_nutr"), food_columns(), {},
                     false);
+        const qsizetype id = food_columns().indexOf(QStringLiteral("FOODID"));
         const qsizetype name = food_columns().indexOf(QStringLiteral("FOODNAME"));
         const qsizetype spell = food_columns().indexOf(QStringLiteral("SPELL"));
+        // A synchronised food's values are the service's: its quality row says where they come
+        // from and what of energy and the three macronutrients is missing, as a shipped row does
+        // (a shipped row's doubts were about the shipped values and no longer apply).
+        static const std::pair<const char*, const char*> k_main_values[] = {
+            {"ENERGY", "能量"}, {"PROTEIN", "蛋白质"}, {"FAT", "脂肪"}, {"CARBOHYDRA", "碳水化合物"}};
+        QList<std::pair<qsizetype, QString>> main_values;
+        for (const auto& [column, caption] : k_main_values)
+            main_values.append({food_columns().indexOf(QLatin1String(column)), QString::fromUtf8(caption)});
+        QJsonArray quality;
         // A food the service sends without its spell code gets one as the shipped foods do.
-        w.adjust = [name, spell](QList<QVariant>& v) {
+        w.adjust = [id, name, spell, &main_values, &quality](QList<QVariant>& v) {
             if (v[spell].toString().trimmed().isEmpty())
                 v[spell] = make_spell_code(v[name].toString());
+            QStringList missing;
+            for (const auto& [column, caption] : std::as_const(main_values))
+                if (v[column].isNull() || v[column].toString().trimmed().isEmpty())
+                    missing << caption;
+            quality.append(QJsonObject{
+                {QStringLiteral("FOODID"), v[id].toString()},
+                {QStringLiteral("source"), QString::fromLatin1(k_service_food_source)},
+                {QStringLiteral("qc_flag"), missing.isEmpty() ? QString() : QStringLiteral("incomplete")},
+                {QStringLiteral("qc_note"),
+                 missing.isEmpty() ? QString()
+                                   : QStringLiteral("缺少") + missing.join(QStringLiteral("、"))}});
         };
         const qsizetype total = rows.size();
         for (qsizetype i = 0; i < total; ++i) {
@@ -385,6 +407,9 @@ void apply_reference_data(const SyncRun& run, const ServiceReply& reply, const Q
             }
         }
         w.flush();
+        RowWriter q(sql, QStringLiteral("food_nutr_code"), QStringLiteral("food_nutr_quality"),
+                    keys({"FOODID", "source", "qc_flag", "qc_note"}), {}, false);
+        write_all(run, q, quality);
         // New foods get their protein-source class like the shipped ones (only those without one).
         QString error;
         if (total > 0 && !classify_foods(sql.db(), &error)) {

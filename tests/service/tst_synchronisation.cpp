@@ -1,6 +1,7 @@
 // The background exchanges against the service double: menu upload, template refresh and the
 // synchronisation with its steps, statuses, transactions, fix-ups and bad answers.
 #include "ctl_run.h"
+#include "food_search.h"
 #include "ini_file.h"
 #include "log.h"
 #include "service_client.h"
@@ -109,6 +110,7 @@ private slots:
     void menu_upload_sends_the_finished_menus_above_the_service_watermark();
     void template_refresh_stores_the_platform_templates();
     void full_synchronisation_applies_every_step_in_order();
+    void synchronised_foods_name_their_source_and_what_they_lack();
     void code_one_changes_no_table_but_stamps_and_processes_templates_and_fixups();
     void bad_answers_roll_back_and_keep_earlier_commits_data();
     void bad_answers_roll_back_and_keep_earlier_commits();
@@ -307,6 +309,42 @@ void TstSynchronisation::full_synchronisation_applies_every_step_in_order() {
     QCOMPARE(next.field(QStringLiteral("maxsqlid")), QStringLiteral("42"));
     QCOMPARE(next.field(QStringLiteral("last_download")), stamped);
     QCOMPARE(next.field(QStringLiteral("price_last_download")), QStringLiteral("2025-02-01 09:00:00"));
+}
+
+void TstSynchronisation::synchronised_foods_name_their_source_and_what_they_lack() {
+    Bench b(QStringLiteral("sync_quality"));
+    // 011101 was shipped with a doubtful value; the service now sends it whole. 011102 lacks fat
+    // and carbohydrate (sent empty).
+    QVERIFY(test::exec_all(*b.s, {QStringLiteral("insert into food_nutr_quality values ('011101', 'cfct6', "
+                                                 "'suspect', '镁 4 mg（原书如此）')")}));
+    QJsonArray foods;
+    for (const auto& [id, name, fat, carbohydrate] :
+         {std::tuple{"011101", "小麦", "2.5", "75.2"}, std::tuple{"011102", "五谷香", "", ""}}) {
+        QJsonObject o;
+        for (const char* c :
+             {"FOODNAME", "FOODISH",  "WATER",   "ENERGY_KJ",  "FIBER",  "CHOLESTEROL", "ASH",   "VITA",
+              "RETINOL",  "CAROTENE", "THIAMIN", "RIBOFLAVIN", "NIACIN", "VITC",        "VITE",  "A_VIT_E",
+              "CA",       "P",        "K",       "NA",         "MG",     "FE",          "ZN",    "SE",
+              "CU",       "MN",       "I",       "VITB6",      "FOLATE", "REMARK",      "SPELL", "CAT",
+              "BIGCAT",   "mincat",   "ver",     "xiancat"})
+            o.insert(QLatin1String(c), QString());
+        o.insert(QStringLiteral("FOODID"), QLatin1String(id));
+        o.insert(QStringLiteral("FOODNAME"), QString::fromUtf8(name));
+        o.insert(QStringLiteral("ENERGY"), QStringLiteral("338"));
+        o.insert(QStringLiteral("PROTEIN"), QStringLiteral("11.9"));
+        o.insert(QStringLiteral("FAT"), QLatin1String(fat));
+        o.insert(QStringLiteral("CARBOHYDRA"), QLatin1String(carbohydrate));
+        foods.append(o);
+    }
+    b.service.set_tag(QStringLiteral("get_last_code"), QStringLiteral("food_nutr_code"),
+                      QString::fromUtf8(QJsonDocument(foods).toJson(QJsonDocument::Compact)));
+
+    const SyncResult r = run_synchronisation(b.run(), false);
+    QVERIFY2(r.ok, qPrintable(r.status + b.log()));
+    QCOMPARE(b.one(QStringLiteral("select group_concat(concat_ws('|', FOODID, source, qc_flag, qc_note) "
+                                  "order by FOODID separator ' / ') from food_nutr_quality")),
+             QStringLiteral("011101|service|| / 011102|service|incomplete|缺少脂肪、碳水化合物"));
+    QCOMPARE(food_source_text(QStringLiteral("service")), QStringLiteral("服务端同步的食物材料库"));
 }
 
 void TstSynchronisation::code_one_changes_no_table_but_stamps_and_processes_templates_and_fixups() {
