@@ -2,11 +2,11 @@
 
 #include "dm.h"
 #include "mainform.h"
+#include "notice_windows.h"
 #include "service_client.h"
 #include "service_workers.h"
 
 #include <QAction>
-#include <QEventLoop>
 
 namespace yb {
 
@@ -39,19 +39,8 @@ public:
         if (!on)
             return;
         // The runs under way end first (each within its steps' time-outs); none starts meanwhile.
-        QEventLoop loop;
-        auto quit_when_idle = [&] {
-            if (!JvThread1->running() && !jv_upload_thread->running())
-                loop.quit();
-        };
-        const auto a =
-            connect(JvThread1, &WorkerOwner::finished, &loop, quit_when_idle, Qt::QueuedConnection);
-        const auto b =
-            connect(jv_upload_thread, &WorkerOwner::finished, &loop, quit_when_idle, Qt::QueuedConnection);
-        if (JvThread1->running() || jv_upload_thread->running())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        disconnect(a);
-        disconnect(b);
+        JvThread1->wait_idle();
+        jv_upload_thread->wait_idle();
     }
 };
 
@@ -104,6 +93,10 @@ void hold_background_jobs(Tmainform& w, bool hold) {
     if (auto* jobs =
             w.findChild<BackgroundJobs*>(QStringLiteral("background_jobs"), Qt::FindDirectChildrenOnly))
         jobs->hold(hold);
+    // The notice run writes the notices it fetched: it is held alike.
+    if (auto* notices =
+            w.findChild<NoticeCentre*>(QStringLiteral("notice_centre"), Qt::FindDirectChildrenOnly))
+        notices->hold(hold);
 }
 
 } // namespace yb

@@ -130,6 +130,7 @@ NoticeCentre::NoticeCentre(TDM1& dm, std::shared_ptr<ServiceClient> service, QWi
     , m_main(main_window)
     , m_set_message(std::move(set_message))
     , m_pages(std::move(pages)) {
+    setObjectName(QStringLiteral("notice_centre"));
     auto job =
         std::make_unique<Jv_notice>(m_service, dm.connection_settings(), dm.log_hook(),
                                     [path = dm.log_path](const QString& line) { append_log(path, line); });
@@ -147,8 +148,22 @@ NoticeCentre::~NoticeCentre() {
 bool NoticeCentre::start() {
     if (m_started || !m_service || !m_service->online())
         return false;
+    if (m_held) {
+        m_deferred = true;
+        return false;
+    }
     m_started = m_worker->start(0);
     return m_started;
+}
+
+void NoticeCentre::hold(bool on) {
+    m_held = on;
+    if (on) {
+        m_worker->wait_idle();
+    } else if (m_deferred) {
+        m_deferred = false;
+        start();
+    }
 }
 
 void NoticeCentre::report(bool doctor_processed, int new_notices) {

@@ -78,6 +78,9 @@ public:
     /// Starts the notice run, once per program run; nothing while the service is offline.
     /// False when nothing was started.
     bool start();
+    /// While a backup or restore holds the background jobs: a run under way ends first, and a
+    /// start asked for meanwhile waits for the release.
+    void hold(bool on);
     /// Tells the user what a run found (on the main thread): the message panel and the pop-up.
     void report(bool doctor_processed, int new_notices);
     /// Opens (or brings up) the notice list.
@@ -99,6 +102,8 @@ private:
     BrowserWindows m_pages;
     WorkerOwner* m_worker = nullptr;
     bool m_started = false;
+    bool m_held = false;
+    bool m_deferred = false;
     QPointer<NoticeTip> m_tip;
     QPointer<NoticeList> m_list;
 };

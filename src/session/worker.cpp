@@ -2,6 +2,7 @@
 
 #include "connection.h"
 
+#include <QEventLoop>
 #include <QMetaObject>
 
 namespace yb {
@@ -73,6 +74,15 @@ bool WorkerOwner::start(int tag) {
     QMetaObject::invokeMethod(
         m_worker, [w = m_worker, tag] { w->start_run(tag); }, Qt::QueuedConnection);
     return true;
+}
+
+void WorkerOwner::wait_idle() {
+    if (!m_running)
+        return;
+    QEventLoop loop;
+    const auto c = connect(this, &WorkerOwner::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    loop.exec(QEventLoop::ExcludeUserInputEvents); // m_running only changes on this thread
+    disconnect(c);
 }
 
 void WorkerOwner::shut_down(unsigned long ms) {

@@ -74,6 +74,8 @@ public:
     /// Starts a run of `tag`. False (and nothing started) while a run is going on.
     bool start(int tag);
     bool running() const { return m_running; }
+    /// Waits, with the owner's events flowing (user input aside), until no run is going on.
+    void wait_idle();
     /// Asks a running job to stop and waits until the thread has ended (at most `ms`).
     void shut_down(unsigned long ms = ULONG_MAX);
 

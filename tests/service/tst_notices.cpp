@@ -81,6 +81,7 @@ private slots:
     void failures();
     void standalone_sends_nothing();
     void notice_centre_reports_on_the_main_thread();
+    void a_backup_holds_the_notice_run();
     void notice_list_and_pop_up();
     void command_line();
 };
@@ -289,6 +290,40 @@ void TstNotices::notice_centre_reports_on_the_main_thread() {
     centre.report(false, 0);
     QVERIFY(panel.isEmpty());
     QVERIFY(!centre.tip());
+}
+
+void TstNotices::a_backup_holds_the_notice_run() {
+    Fixture f(QStringLiteral("held"));
+    QVERIFY(f.open(QStringLiteral("(9, '李医生', '男', '13900000000', 'S9', '申请')")));
+    QWidget main;
+    {
+        // Held before its timer fires: the run waits for the release, then starts.
+        NoticeCentre centre(f.dm, f.client, &main, {}, {});
+        QSignalSpy ended(&centre, &NoticeCentre::run_finished);
+        centre.hold(true);
+        QVERIFY(!centre.start());
+        QTest::qWait(50);
+        QVERIFY(f.service.requests().isEmpty());
+        centre.hold(false);
+        QVERIFY(centre.worker()->running());
+        QVERIFY(ended.wait(10000));
+        QVERIFY(!f.service.requests().isEmpty());
+    }
+    {
+        // Held while it runs: holding returns once the run has ended.
+        f.service.clear_requests();
+        f.service.set_failure(QStringLiteral("query_new_doctor"), ServiceDouble::Failure::slow);
+        f.service.set_slow_ms(300);
+        NoticeCentre centre(f.dm, f.client, &main, {}, {});
+        QSignalSpy ended(&centre, &NoticeCentre::run_finished);
+        QVERIFY(centre.start());
+        QTRY_VERIFY(!f.service.requests().isEmpty());
+        centre.hold(true);
+        QVERIFY(!centre.worker()->running());
+        QCOMPARE(ended.size(), 1);
+        centre.hold(false);
+        QVERIFY(!centre.worker()->running()); // once per program run
+    }
 }
 
 void TstNotices::notice_list_and_pop_up() {
