@@ -4,95 +4,41 @@
 #include "clock.h"
 #include "dm.h"
 #include "group_wizard.h"
-#include "number_delegate.h"
 #include "prompt.h"
-#include "record_grid.h"
-#include "report_list.h"
 #include "service_client.h"
 #include "week_report_upload.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
+#include <QPushButton>
 #include <QThread>
-#include <QVBoxLayout>
 
 namespace yb {
 
 Tana_full_list_frm::Tana_full_list_frm(TDM1& dm, AnalysisServices services, QWidget* parent)
-    : QDialog(parent)
-    , m_dm(dm)
-    , m_services(std::move(services)) {
-    setObjectName(QStringLiteral("Tana_full_list_frm"));
-    setWindowTitle(QStringLiteral("一周就餐及分析"));
-    resize(1180, 640);
+    : DiningListWindow(dm, std::move(services), QStringLiteral("Tana_full_list_frm"),
+                       QStringLiteral("一周就餐及分析"),
+                       {{QStringLiteral("desid"), QString(), 0},
+                        {QStringLiteral("sdate"), QStringLiteral("就餐起始日期"), 110},
+                        {QStringLiteral("act"), QStringLiteral("分析方法"), 80},
+                        {QStringLiteral("testdate"), QStringLiteral("输入日期"), 150},
+                        {QStringLiteral("drisid"), QStringLiteral("dris基准"), 130},
+                        {QStringLiteral("school_sdate"), QStringLiteral("在园人数依据"), 110},
+                        {QStringLiteral("persons"), QStringLiteral("折算人数"), 80},
+                        {QStringLiteral("food_paper_id"), QStringLiteral("食谱编号"), 80},
+                        {QStringLiteral("maker"), QStringLiteral("操作人"), 90},
+                        {QStringLiteral("isupload"), QStringLiteral("上传"), 50},
+                        {QStringLiteral("upload_date"), QStringLiteral("上传日期")}},
+                       QStringLiteral("察看报告(&V)"), &AnalysisServices::new_group_record, parent) {
     open_wizard = [this](const WeekAndMethod& w) { return open_group_wizard(m_dm, m_services, w, this); };
     open_results = [this](int desid) { show_group_analysis(m_dm, m_services, desid, this); };
 
-    m_years = new QComboBox(this);
-    m_years->setObjectName(QStringLiteral("years"));
-    const int year = clock().today().year();
-    for (int y = year; y >= year - 10; --y)
-        m_years->addItem(QString::number(y), y);
-
-    m_grid = new RecordGrid(this);
-    m_grid->setObjectName(QStringLiteral("records"));
-    m_grid->setItemDelegate(new NumberDelegate(m_grid));
-    m_grid->set_columns({{QStringLiteral("desid"), QString(), 0},
-                         {QStringLiteral("sdate"), QStringLiteral("就餐起始日期"), 110},
-                         {QStringLiteral("act"), QStringLiteral("分析方法"), 80},
-                         {QStringLiteral("testdate"), QStringLiteral("输入日期"), 150},
-                         {QStringLiteral("drisid"), QStringLiteral("dris基准"), 130},
-                         {QStringLiteral("school_sdate"), QStringLiteral("在园人数依据"), 110},
-                         {QStringLiteral("persons"), QStringLiteral("折算人数"), 80},
-                         {QStringLiteral("food_paper_id"), QStringLiteral("食谱编号"), 80},
-                         {QStringLiteral("maker"), QStringLiteral("操作人"), 90},
-                         {QStringLiteral("isupload"), QStringLiteral("上传"), 50},
-                         {QStringLiteral("upload_date"), QStringLiteral("上传日期")}});
-
-    m_reports = new QComboBox(this);
-    m_reports->setObjectName(QStringLiteral("reports"));
-    m_reports->setMinimumWidth(220);
-    m_view = make_button(this, this, QStringLiteral("察看报告(&V)"), QStringLiteral("view_report"),
-                         &Tana_full_list_frm::view_report);
-    m_chart = make_button(this, this, QStringLiteral("分析图表(&R)"), QStringLiteral("chart"),
-                          &Tana_full_list_frm::show_chart);
     m_upload = make_button(this, this, QStringLiteral("上传报告(&U)"), QStringLiteral("upload"),
                            &Tana_full_list_frm::upload);
-    m_add =
-        make_button(this, this, QStringLiteral("新建(&N)"), QStringLiteral("add"), &Tana_full_list_frm::add);
-    m_modify = make_button(this, this, QStringLiteral("修改(&E)"), QStringLiteral("modify"),
-                           &Tana_full_list_frm::modify);
-    m_delete = make_button(this, this, QStringLiteral("删除(&D)"), QStringLiteral("remove"),
-                           &Tana_full_list_frm::remove);
-    auto* close =
-        make_button(this, this, QStringLiteral("关闭(&C)"), QStringLiteral("close"), &QDialog::accept);
     // Only a school of the maker's platform uploads its weekly reports.
     m_upload->setVisible(m_dm.user_type == QStringLiteral("企业"));
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("年度"), this));
-    top->addWidget(m_years);
-    top->addStretch(1);
-    auto* reports = new QHBoxLayout;
-    reports->addWidget(new QLabel(QStringLiteral("报表"), this));
-    reports->addWidget(m_reports);
-    reports->addWidget(m_view);
-    reports->addWidget(m_chart);
-    reports->addWidget(m_upload);
-    reports->addStretch(1);
-    for (QPushButton* b : {m_add, m_modify, m_delete, close})
-        reports->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(reports);
-
-    connect(m_years, &QComboBox::currentIndexChanged, this, [this] { reload(false); });
-    connect(m_grid, &RecordGrid::current_row_changed, this, [this] { update_buttons(); });
-    connect(m_grid, &RecordGrid::row_activated, this, [this] { show_chart(); });
-    reload(false);
+    m_record_widgets.append(m_upload);
+    m_bottom->addWidget(m_upload);
+    finish();
 }
 
 Tana_full_list_frm::~Tana_full_list_frm() {
@@ -104,66 +50,22 @@ Tana_full_list_frm::~Tana_full_list_frm() {
 }
 
 std::optional<GroupRecord> Tana_full_list_frm::current() const {
-    const QVariant desid = m_grid->value(QStringLiteral("desid"));
+    const QVariant desid = current_desid();
     if (desid.isNull())
         return std::nullopt;
     Sql sql = m_dm.sql();
     return group_record_by_desid(sql, desid.toInt());
 }
 
-void Tana_full_list_frm::reload(bool keep_position) {
-    Sql sql = m_dm.sql();
-    if (keep_position)
-        (void)m_grid->reload(sql);
-    else
-        (void)m_grid->load(sql, group_records_query(m_years->currentData().toInt()));
-    update_buttons();
+ListQuery Tana_full_list_frm::records_query() const {
+    return group_records_query(year());
 }
 
-void Tana_full_list_frm::update_buttons() {
+std::optional<DiningListWindow::RecordReport> Tana_full_list_frm::current_report() const {
     const std::optional<GroupRecord> r = current();
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_view), static_cast<QWidget*>(m_chart), static_cast<QWidget*>(m_upload),
-          static_cast<QWidget*>(m_modify), static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_reports)})
-        w->setEnabled(r.has_value() && !m_exchange);
-    m_reports->clear();
-    if (r) {
-        Sql sql = m_dm.sql();
-        m_reports->addItems(list_reports(sql, group_report_category(*r)));
-    }
-}
-
-void Tana_full_list_frm::view_report() {
-    const std::optional<GroupRecord> r = current();
-    if (!r) {
-        prompt().message(QStringLiteral("没有可以察看的记录"));
-        return;
-    }
-    Sql sql = m_dm.sql();
-    const ReportRef ref = find_report(sql, m_reports->currentText(), group_report_category(*r));
-    if (ref.id.isEmpty()) {
-        prompt().message(QStringLiteral("没有可以察看的报表"));
-        return;
-    }
-    if (!m_services.print_report) {
-        prompt().message(QStringLiteral("此功能尚未提供"));
-        return;
-    }
-    m_services.print_report(ref.fr3name, group_report_params(*r));
-}
-
-void Tana_full_list_frm::show_chart() {
-    if (const std::optional<GroupRecord> r = current())
-        open_results(r->desid);
-}
-
-void Tana_full_list_frm::add() {
-    if (!m_services.new_group_record) {
-        prompt().message(QStringLiteral("此功能尚未提供"));
-        return;
-    }
-    m_services.new_group_record(this);
-    reload(true);
+    if (!r)
+        return std::nullopt;
+    return RecordReport{r->desid, group_report_category(*r), group_report_params(*r)};
 }
 
 void Tana_full_list_frm::modify() {

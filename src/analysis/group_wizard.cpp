@@ -2,6 +2,7 @@
 
 #include "analysis_results_view.h"
 #include "buttons.h"
+#include "dining_list_window.h"
 #include "dm.h"
 #include "group_wizard_pages.h"
 #include "prompt.h"
@@ -229,17 +230,8 @@ void TForm8::view_report() {
         prompt().message(QStringLiteral("没有可以察看的记录"));
         return;
     }
-    Sql sql = m_dm.sql();
-    const ReportRef ref = find_report(sql, m_reports->currentText(), group_report_category(*m_record));
-    if (ref.id.isEmpty()) {
-        prompt().message(QStringLiteral("没有可以察看的报表"));
-        return;
-    }
-    if (!m_services.print_report) {
-        prompt().message(QStringLiteral("此功能尚未提供"));
-        return;
-    }
-    m_services.print_report(ref.fr3name, group_report_params(*m_record));
+    view_dining_report(m_dm, m_services, m_reports->currentText(), group_report_category(*m_record),
+                       group_report_params(*m_record));
 }
 
 std::optional<int> open_group_wizard(TDM1& dm, const AnalysisServices& services, const WeekAndMethod& week,

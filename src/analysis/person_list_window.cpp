@@ -3,27 +3,30 @@
 #include "buttons.h"
 #include "clock.h"
 #include "dm.h"
-#include "number_delegate.h"
 #include "person_analysis.h"
 #include "person_wizard.h"
 #include "prompt.h"
-#include "record_grid.h"
-#include "report_list.h"
 
-#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
+#include <QPushButton>
 
 namespace yb {
 
 TForm12::TForm12(TDM1& dm, AnalysisServices services, bool view_only, QWidget* parent)
-    : QDialog(parent)
-    , m_dm(dm)
-    , m_services(std::move(services)) {
-    setObjectName(QStringLiteral("TForm12"));
-    setWindowTitle(QStringLiteral("个人营养分析列表"));
-    resize(1180, 640);
+    : DiningListWindow(dm, std::move(services), QStringLiteral("TForm12"), QStringLiteral("个人营养分析列表"),
+                       {{QStringLiteral("desid"), QStringLiteral("分析编号"), 80},
+                        {QStringLiteral("act"), QStringLiteral("分析方法"), 80},
+                        {QStringLiteral("name"), QStringLiteral("姓名"), 100},
+                        {QStringLiteral("sex"), QStringLiteral("性别"), 50},
+                        {QStringLiteral("birth"), QStringLiteral("出生年月"), 100},
+                        {QStringLiteral("food_paper_id"), QStringLiteral("食谱编号"), 80},
+                        {QStringLiteral("testage"), QStringLiteral("评测年龄"), 80},
+                        {QStringLiteral("testdate"), QStringLiteral("评测日期"), 150},
+                        {QStringLiteral("sdate"), QStringLiteral("就餐开始日期"), 110},
+                        {QStringLiteral("maker"), QStringLiteral("评测人")}},
+                       QStringLiteral("察看(&V)"), &AnalysisServices::new_person_record, parent) {
     open_wizard = [this](int desid) {
         IndividualWizardStart s;
         s.desid = desid;
@@ -38,141 +41,43 @@ TForm12::TForm12(TDM1& dm, AnalysisServices services, bool view_only, QWidget* p
         (void)open_individual_wizard(m_dm, m_services, s, this);
     };
 
-    m_years = new QComboBox(this);
-    m_years->setObjectName(QStringLiteral("years"));
-    const int year = clock().today().year();
-    for (int y = year; y >= year - 10; --y)
-        m_years->addItem(QString::number(y), y);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("name"));
     m_name->setMinimumWidth(160);
     auto* search =
         make_button(this, this, QStringLiteral("查询(&L)"), QStringLiteral("search"), &TForm12::search);
-
-    m_grid = new RecordGrid(this);
-    m_grid->setObjectName(QStringLiteral("records"));
-    m_grid->setItemDelegate(new NumberDelegate(m_grid));
-    m_grid->set_columns({{QStringLiteral("desid"), QStringLiteral("分析编号"), 80},
-                         {QStringLiteral("act"), QStringLiteral("分析方法"), 80},
-                         {QStringLiteral("name"), QStringLiteral("姓名"), 100},
-                         {QStringLiteral("sex"), QStringLiteral("性别"), 50},
-                         {QStringLiteral("birth"), QStringLiteral("出生年月"), 100},
-                         {QStringLiteral("food_paper_id"), QStringLiteral("食谱编号"), 80},
-                         {QStringLiteral("testage"), QStringLiteral("评测年龄"), 80},
-                         {QStringLiteral("testdate"), QStringLiteral("评测日期"), 150},
-                         {QStringLiteral("sdate"), QStringLiteral("就餐开始日期"), 110},
-                         {QStringLiteral("maker"), QStringLiteral("评测人")}});
-
-    m_reports = new QComboBox(this);
-    m_reports->setObjectName(QStringLiteral("reports"));
-    m_reports->setMinimumWidth(220);
-    m_view = make_button(this, this, QStringLiteral("察看(&V)"), QStringLiteral("view_report"),
-                         &TForm12::view_report);
-    m_chart = make_button(this, this, QStringLiteral("分析图表(&R)"), QStringLiteral("chart"),
-                          &TForm12::show_chart);
-    m_add = make_button(this, this, QStringLiteral("新建(&N)"), QStringLiteral("add"), &TForm12::add);
-    m_modify =
-        make_button(this, this, QStringLiteral("修改(&E)"), QStringLiteral("modify"), &TForm12::modify);
-    m_delete =
-        make_button(this, this, QStringLiteral("删除(&D)"), QStringLiteral("remove"), &TForm12::remove);
-    auto* close =
-        make_button(this, this, QStringLiteral("关闭(&C)"), QStringLiteral("close"), &QDialog::accept);
     for (QPushButton* b : {m_add, m_modify, m_delete})
         b->setVisible(!view_only);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("年度"), this));
-    top->addWidget(m_years);
-    top->addSpacing(20);
-    top->addWidget(new QLabel(QStringLiteral("姓名"), this));
-    top->addWidget(m_name);
-    top->addWidget(search);
-    top->addStretch(1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("报表"), this));
-    bottom->addWidget(m_reports);
-    bottom->addWidget(m_view);
-    bottom->addWidget(m_chart);
-    bottom->addStretch(1);
-    for (QPushButton* b : {m_add, m_modify, m_delete, close})
-        bottom->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(bottom);
-
-    connect(m_years, &QComboBox::currentIndexChanged, this, [this] { reload(false); });
+    m_top->addSpacing(20);
+    m_top->addWidget(new QLabel(QStringLiteral("姓名"), this));
+    m_top->addWidget(m_name);
+    m_top->addWidget(search);
     connect(m_name, &QLineEdit::textChanged, this, [this] { reload(false); });
-    connect(m_grid, &RecordGrid::current_row_changed, this, [this] { update_buttons(); });
-    connect(m_grid, &RecordGrid::row_activated, this, [this] { show_chart(); });
-    reload(false);
+    finish();
 }
 
 std::optional<PersonRecord> TForm12::current() const {
-    const QVariant desid = m_grid->value(QStringLiteral("desid"));
+    const QVariant desid = current_desid();
     if (desid.isNull())
         return std::nullopt;
     Sql sql = m_dm.sql();
     return person_record_by_desid(sql, desid.toInt());
 }
 
-void TForm12::reload(bool keep_position) {
-    Sql sql = m_dm.sql();
-    if (keep_position)
-        (void)m_grid->reload(sql);
-    else
-        (void)m_grid->load(sql, person_records_query(m_years->currentData().toInt(), m_name->text()));
-    update_buttons();
+ListQuery TForm12::records_query() const {
+    return person_records_query(year(), m_name->text());
+}
+
+std::optional<DiningListWindow::RecordReport> TForm12::current_report() const {
+    const std::optional<PersonRecord> r = current();
+    if (!r)
+        return std::nullopt;
+    return RecordReport{r->desid, person_report_category(*r), person_report_params(*r)};
 }
 
 void TForm12::search() {
     reload(false);
-}
-
-void TForm12::update_buttons() {
-    const std::optional<PersonRecord> r = current();
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_view), static_cast<QWidget*>(m_chart), static_cast<QWidget*>(m_modify),
-          static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_reports)})
-        w->setEnabled(r.has_value());
-    m_reports->clear();
-    if (r) {
-        Sql sql = m_dm.sql();
-        m_reports->addItems(list_reports(sql, person_report_category(*r)));
-    }
-}
-
-void TForm12::view_report() {
-    const std::optional<PersonRecord> r = current();
-    if (!r) {
-        prompt().message(QStringLiteral("没有可以察看的记录"));
-        return;
-    }
-    Sql sql = m_dm.sql();
-    const ReportRef ref = find_report(sql, m_reports->currentText(), person_report_category(*r));
-    if (ref.id.isEmpty()) {
-        prompt().message(QStringLiteral("没有可以察看的报表"));
-        return;
-    }
-    if (!m_services.print_report) {
-        prompt().message(QStringLiteral("此功能尚未提供"));
-        return;
-    }
-    m_services.print_report(ref.fr3name, person_report_params(*r));
-}
-
-void TForm12::show_chart() {
-    if (const std::optional<PersonRecord> r = current())
-        open_results(r->desid);
-}
-
-void TForm12::add() {
-    if (!m_services.new_person_record) {
-        prompt().message(QStringLiteral("此功能尚未提供"));
-        return;
-    }
-    m_services.new_person_record(this);
-    reload(true);
 }
 
 void TForm12::modify() {

@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "decimal_text.h"
 #include "dining_checks.h"
+#include "dining_list_window.h"
 #include "dm.h"
 #include "group_wizard_pages.h"
 #include "input_check.h"
@@ -573,17 +574,8 @@ void TForm9::view_report() {
         prompt().message(QStringLiteral("没有可以察看的记录"));
         return;
     }
-    Sql sql = m_dm.sql();
-    const ReportRef ref = find_report(sql, m_reports->currentText(), person_report_category(*r));
-    if (ref.id.isEmpty()) {
-        prompt().message(QStringLiteral("没有可以察看的报表"));
-        return;
-    }
-    if (!m_services.print_report) {
-        prompt().message(QStringLiteral("此功能尚未提供"));
-        return;
-    }
-    m_services.print_report(ref.fr3name, person_report_params(*r));
+    view_dining_report(m_dm, m_services, m_reports->currentText(), person_report_category(*r),
+                       person_report_params(*r));
 }
 
 void TForm9::pick_child() {
