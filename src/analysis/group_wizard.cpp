@@ -136,15 +136,9 @@ void TForm8::next() {
         }
         return;
     case menu: {
-        if (m_menu->grid()->row_count() == 0) {
-            prompt().message(QStringLiteral("请先建立一个食谱!"));
+        const std::optional<int> sid = m_menu->checked_choice();
+        if (!sid)
             return;
-        }
-        const std::optional<int> sid = m_menu->chosen();
-        if (!sid) {
-            prompt().message(QStringLiteral("请选择一个食谱!"));
-            return;
-        }
         const WriteResult w = generate_day_foods(sql, *sid, m_record->desid, m_record->sdate);
         if (!w.ok) {
             prompt().message(w.message);

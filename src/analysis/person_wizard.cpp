@@ -3,8 +3,6 @@
 #include "analysis_results_view.h"
 #include "buttons.h"
 #include "clock.h"
-#include "decimal_text.h"
-#include "dining_checks.h"
 #include "dining_list_window.h"
 #include "dm.h"
 #include "group_wizard_pages.h"
@@ -31,17 +29,9 @@ namespace yb {
 
 namespace {
 
-const char* const k_weekdays[] = {"星期一", "星期二", "星期三", "星期四", "星期五"};
-
 QString weekday_name(const QSqlRecord& r) {
     const int sat = r.value(QStringLiteral("sat")).toInt();
-    return sat >= 1 && sat <= 5 ? QString::fromUtf8(k_weekdays[sat - 1]) : QString::number(sat);
-}
-
-QString eaten(const QSqlRecord& r) {
-    const auto tta = DecimalText::parse(r.value(QStringLiteral("tta")).toString());
-    const auto lefts = DecimalText::parse(r.value(QStringLiteral("lefts")).toString());
-    return tta && lefts ? (*tta - *lefts).shortest() : QString();
+    return sat >= 1 && sat <= 5 ? weekday_caption(sat - 1) : QString::number(sat);
 }
 
 } // namespace
@@ -108,6 +98,34 @@ TForm9::TForm9(TDM1& dm, AnalysisServices services, const IndividualWizardStart&
 
 TForm9::~TForm9() = default;
 
+QTabWidget* TForm9::sheets() const {
+    return m_leftovers->sheets();
+}
+
+QTabBar* TForm9::days() const {
+    return m_leftovers->days();
+}
+
+DiningRowsModel* TForm9::day_model() const {
+    return m_leftovers->model();
+}
+
+QTableView* TForm9::day_grid() const {
+    return m_leftovers->grid();
+}
+
+RecordGrid* TForm9::week_grid() const {
+    return m_leftovers->week();
+}
+
+DiningRowsModel* TForm9::bookkeeping_model() const {
+    return m_bookkeeping->model();
+}
+
+QTableView* TForm9::bookkeeping_grid() const {
+    return m_bookkeeping->grid();
+}
+
 QWidget* TForm9::build_child_page() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("child_page"));
@@ -162,23 +180,15 @@ QWidget* TForm9::build_attendance_page() {
         columns << RowColumn{QLatin1String(m.field), QString::fromUtf8(m.caption), RowColumn::Kind::flag,
                              true};
     m_attendance = new DiningRowsModel(columns, page);
-    m_attendance->check = [](const QSqlRecord& r, const QString& field) {
-        return absence_check(r.value(field).toString(), r.value(QStringLiteral("full")).toInt());
-    };
+    m_attendance->check = &absence_cell_check;
     m_attendance->write = [](Sql& sql, const QSqlRecord& r) {
-        std::array<int, 6> a{};
-        for (int i = 0; i < 6; ++i)
-            a[i] = r.value(QLatin1String(meal_columns()[i].field)).toInt();
         return save_person_attendance(sql, r.value(QStringLiteral("desid")).toInt(),
-                                      r.value(QStringLiteral("sat")).toInt(), a);
+                                      r.value(QStringLiteral("sat")).toInt(), meal_absences(r));
     };
     m_attendance_grid = entry_grid(m_attendance, page);
     m_attendance_grid->setObjectName(QStringLiteral("attendance"));
     m_attendance_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    const Tschool_config::Flag flags[] = {Tschool_config::m1, Tschool_config::m0, Tschool_config::n1,
-                                          Tschool_config::n0, Tschool_config::d1, Tschool_config::d0};
-    for (int i = 0; i < 6; ++i)
-        m_attendance_grid->setColumnHidden(2 + i, !m_dm.school_config.serves(flags[i]));
+    hide_unserved_meals(m_attendance_grid, m_dm.school_config, 2);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(
         page_heading(QStringLiteral("就餐"), QStringLiteral("输入分析周期内每天的就餐次数"), page));
@@ -188,66 +198,23 @@ QWidget* TForm9::build_attendance_page() {
 }
 
 QWidget* TForm9::build_leftovers_page() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("leftovers_page"));
-    m_day_model = new DiningRowsModel(
-        {{QStringLiteral("cat"), QStringLiteral("餐别")},
-         {QStringLiteral("fbh"), QStringLiteral("食材编号"), RowColumn::Kind::code},
-         {QStringLiteral("ffn"), QStringLiteral("食材名称")},
-         {QStringLiteral("avg"), QStringLiteral("日摄入量(g)")},
-         {QStringLiteral("am"), QStringLiteral("人数")},
-         {QStringLiteral("tta"), QStringLiteral("总量(斤)"), RowColumn::Kind::amount, true},
-         {QStringLiteral("lefts"), QStringLiteral("剩余(斤)"), RowColumn::Kind::amount, true},
-         {QString(), QStringLiteral("实际消耗量(斤)"), RowColumn::Kind::text, false, &eaten}},
-        page);
-    // Unlike a free entry, an amount left over is never negative nor above the amount served.
-    m_day_model->check = [](const QSqlRecord& r, const QString&) {
-        return weighing_check(r.value(QStringLiteral("tta")).toString(),
-                              r.value(QStringLiteral("lefts")).toString());
-    };
-    m_day_model->write = [](Sql& sql, const QSqlRecord& r) {
-        return save_person_weighing(
-            sql, r.value(QStringLiteral("desID")).toInt(), r.value(QStringLiteral("cat")).toString(),
-            r.value(QStringLiteral("fbh")).toString(), r.value(QStringLiteral("sat")).toInt(),
-            r.value(QStringLiteral("tta")).toString(), r.value(QStringLiteral("lefts")).toString());
-    };
-    auto* day_sheet = new QWidget;
-    m_days = weekday_bar(day_sheet);
-    m_day_grid = entry_grid(m_day_model, day_sheet);
-    m_day_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_day_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    auto* dl = new QVBoxLayout(day_sheet);
-    dl->addWidget(m_days);
-    dl->addWidget(m_day_grid, 1);
-
-    auto* week_sheet = new QWidget;
-    m_week = new RecordGrid(week_sheet);
-    m_week->setObjectName(QStringLiteral("week"));
     QList<GridColumn> week_columns{{QStringLiteral("fbh"), QStringLiteral("食材编码"), 90},
                                    {QStringLiteral("ffn"), QStringLiteral("食材名称"), 220}};
     for (int d = 0; d < 5; ++d)
-        week_columns << GridColumn{QStringLiteral("d%1").arg(d + 1), QString::fromUtf8(k_weekdays[d]), 100};
-    m_week->set_columns(week_columns);
-    auto* wl = new QVBoxLayout(week_sheet);
-    auto* week_title = new QLabel(QStringLiteral("一周实际消耗量汇总"), week_sheet);
-    week_title->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    wl->addWidget(week_title);
-    wl->addWidget(m_week, 1);
-
-    m_sheets = new QTabWidget(page);
-    m_sheets->setObjectName(QStringLiteral("sheets"));
-    m_sheets->addTab(day_sheet, QStringLiteral("日登记表"));
-    m_sheets->addTab(week_sheet, QStringLiteral("周登记表"));
-    connect(m_days, &QTabBar::currentChanged, this, &TForm9::show_day);
-    connect(m_sheets, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 1)
-            show_week();
-    });
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(
-        page_heading(QStringLiteral("剩余量"), QStringLiteral("输入每日剩余量，确认真实摄入量"), page));
-    layout->addWidget(m_sheets, 1);
-    return page;
+        week_columns << GridColumn{QStringLiteral("d%1").arg(d + 1), weekday_caption(d), 100};
+    m_leftovers = new WeighingSheets(
+        m_dm,
+        {QStringLiteral("日摄入量(g)"), QStringLiteral("人数"),
+         QStringLiteral("输入每日剩余量，确认真实摄入量"), week_columns, QStringLiteral("一周实际消耗量汇总"),
+         [this](int weekday) { return person_day_query(m_draft.desid, weekday); },
+         [this] { return person_week_query(m_draft.desid); },
+         [](Sql& sql, const QSqlRecord& r) {
+             return save_person_weighing(
+                 sql, r.value(QStringLiteral("desID")).toInt(), r.value(QStringLiteral("cat")).toString(),
+                 r.value(QStringLiteral("fbh")).toString(), r.value(QStringLiteral("sat")).toInt(),
+                 r.value(QStringLiteral("tta")).toString(), r.value(QStringLiteral("lefts")).toString());
+         }});
+    return m_leftovers;
 }
 
 QWidget* TForm9::build_results_page() {
@@ -284,44 +251,18 @@ QWidget* TForm9::build_results_page() {
 }
 
 QWidget* TForm9::build_bookkeeping_page() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("bookkeeping_page"));
-    m_book_model = new DiningRowsModel(
-        {{QStringLiteral("fbh"), QStringLiteral("编号"), RowColumn::Kind::code},
-         {QStringLiteral("ffn"), QStringLiteral("名称")},
-         {QStringLiteral("tta"), QStringLiteral("下锅量"), RowColumn::Kind::amount, true},
-         {QStringLiteral("lefts"), QStringLiteral("剩余量"), RowColumn::Kind::amount, true},
-         {QStringLiteral("remark"), QStringLiteral("备注"), RowColumn::Kind::remark, true}},
-        page);
-    m_book_model->check = [](const QSqlRecord& r, const QString&) {
-        return bookkeeping_check(r.value(QStringLiteral("tta")).toString(),
-                                 r.value(QStringLiteral("lefts")).toString());
-    };
-    m_book_model->write = [](Sql& sql, const QSqlRecord& r) {
-        return save_person_bookkeeping(
-            sql, r.value(QStringLiteral("idx")).toInt(), r.value(QStringLiteral("tta")).toString(),
-            r.value(QStringLiteral("lefts")).toString(), r.value(QStringLiteral("remark")).toString());
-    };
-    m_book_grid = entry_grid(m_book_model, page);
-    m_book_grid->setObjectName(QStringLiteral("bookkeeping"));
-    m_book_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    auto* add =
-        make_button(this, page, QStringLiteral("新增&N"), QStringLiteral("add_food"), &TForm9::add_food);
-    auto* del = make_button(this, page, QStringLiteral("删除&D"), QStringLiteral("delete_food"),
-                            &TForm9::delete_food);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(add);
-    buttons->addWidget(del);
-    buttons->addStretch(1);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(page_heading(
-        QStringLiteral("制作称重量/吃饭剩余估计量录入"),
-        QStringLiteral("将孩子的一周内详细的食材称重量按照明细表进行登记,同时将餐厅的剩余量进行录入. "
-                       "食材可按照实际情况多次录入."),
-        page));
-    layout->addLayout(buttons);
-    layout->addWidget(m_book_grid, 1);
-    return page;
+    m_bookkeeping = new BookkeepingSheet(
+        m_dm, m_services,
+        {QStringLiteral("新增&N"), QStringLiteral("制作称重量/吃饭剩余估计量录入"),
+         QStringLiteral("将孩子的一周内详细的食材称重量按照明细表进行登记,同时将餐厅的剩余量进行录入. "
+                        "食材可按照实际情况多次录入."),
+         [this] { return person_bookkeeping_query(m_draft.desid); },
+         [this](Sql& sql, const QString& fbh, const QString& ffn, const QString& tta) {
+             return add_person_bookkeeping(sql, m_draft.desid, fbh, ffn, tta);
+         },
+         &save_person_bookkeeping, &delete_person_bookkeeping});
+    m_bookkeeping->grid()->setObjectName(QStringLiteral("bookkeeping"));
+    return m_bookkeeping;
 }
 
 TForm9::Page TForm9::page() const {
@@ -354,41 +295,13 @@ bool TForm9::ensure_record() {
     return true;
 }
 
-bool TForm9::save(DiningRowsModel* model) {
-    Sql sql = m_dm.sql();
-    if (model->save(sql))
-        return true;
-    prompt().message(QStringLiteral("保存失败: ") + sql.error());
-    return false;
-}
-
 void TForm9::load_attendance() {
     Sql sql = m_dm.sql();
     (void)m_attendance->load(sql, person_attendance_query(m_draft.desid));
 }
 
-void TForm9::show_day(int index) {
-    // Pending edits of the day left are saved first; a failed save keeps them on screen.
-    if (m_day >= 0 && m_day != index && !save(m_day_model)) {
-        const QSignalBlocker block(m_days);
-        m_days->setCurrentIndex(m_day);
-        return;
-    }
-    m_day = index;
-    Sql sql = m_dm.sql();
-    (void)m_day_model->load(sql, person_day_query(m_draft.desid, index + 1));
-}
-
-void TForm9::show_week() {
-    if (!save(m_day_model))
-        return;
-    Sql sql = m_dm.sql();
-    (void)m_week->load(sql, person_week_query(m_draft.desid));
-}
-
 void TForm9::load_bookkeeping() {
-    Sql sql = m_dm.sql();
-    (void)m_book_model->load(sql, person_bookkeeping_query(m_draft.desid));
+    (void)m_bookkeeping->reload();
 }
 
 void TForm9::next() {
@@ -421,15 +334,9 @@ void TForm9::next() {
         return;
     }
     case menu: {
-        if (m_menu->grid()->row_count() == 0) {
-            prompt().message(QStringLiteral("请先建立一个食谱!"));
+        const std::optional<int> sid = m_menu->checked_choice();
+        if (!sid)
             return;
-        }
-        const std::optional<int> sid = m_menu->chosen();
-        if (!sid) {
-            prompt().message(QStringLiteral("请选择一个食谱!"));
-            return;
-        }
         m_draft.food_paper_id = *sid;
         if (m_draft.desid > 0) {
             Sql sql = m_dm.sql();
@@ -445,7 +352,7 @@ void TForm9::next() {
         return;
     }
     case attendance: {
-        if (!save(m_attendance))
+        if (!save_rows(m_dm, m_attendance))
             return;
         const bool weighing = m_draft.act == QString::fromUtf8(k_weighing);
         Sql sql = m_dm.sql();
@@ -457,12 +364,7 @@ void TForm9::next() {
         m_number->setText(QString::number(m_draft.desid));
         m_child_name->setText(m_draft.child.name);
         if (weighing) {
-            m_day = -1;
-            m_sheets->setCurrentIndex(0);
-            if (m_days->currentIndex() == 0)
-                show_day(0);
-            else
-                m_days->setCurrentIndex(0);
+            m_leftovers->restart();
             show_page(leftovers);
         } else if (ensure_record()) {
             load_bookkeeping();
@@ -471,11 +373,11 @@ void TForm9::next() {
         return;
     }
     case leftovers:
-        if (save(m_day_model))
+        if (m_leftovers->save())
             run_analysis();
         return;
     case bookkeeping:
-        if (save(m_book_model))
+        if (m_bookkeeping->save())
             run_analysis();
         return;
     case results:
@@ -491,7 +393,7 @@ void TForm9::back() {
         show_page(child);
         return;
     case attendance:
-        if (!save(m_attendance))
+        if (!save_rows(m_dm, m_attendance))
             return;
         if (m_draft.act == QString::fromUtf8(k_weighing)) {
             m_menu->load_menu(m_draft.food_paper_id);
@@ -501,13 +403,13 @@ void TForm9::back() {
         }
         return;
     case leftovers:
-        if (!save(m_day_model))
+        if (!m_leftovers->save())
             return;
         load_attendance();
         show_page(attendance);
         return;
     case bookkeeping:
-        if (!save(m_book_model))
+        if (!m_bookkeeping->save())
             return;
         load_attendance();
         show_page(attendance);
@@ -518,8 +420,7 @@ void TForm9::back() {
         m_results->clear();
         m_analysis.reset();
         if (m_draft.act == QString::fromUtf8(k_weighing)) {
-            m_day = -1;
-            show_day(m_days->currentIndex());
+            m_leftovers->reload_day();
             show_page(leftovers);
         } else {
             load_bookkeeping();
@@ -594,52 +495,11 @@ void TForm9::pick_child() {
 }
 
 void TForm9::add_food() {
-    if (!m_services.pick_food) {
-        prompt().message(QStringLiteral("此功能尚未提供"));
-        return;
-    }
-    if (!save(m_book_model))
-        return;
-    const std::optional<FoodChoice> food = m_services.pick_food(this, 2);
-    if (!food || food->foodid.isEmpty()) {
-        prompt().message(QStringLiteral("没有选择食物"));
-        return;
-    }
-    const QString weight = food->weight.trimmed().isEmpty() ? QStringLiteral("0") : food->weight.trimmed();
-    const QString refusal = bookkeeping_check(weight, QStringLiteral("0"));
-    if (!refusal.isEmpty()) {
-        prompt().message(refusal);
-        return;
-    }
-    Sql sql = m_dm.sql();
-    if (!add_person_bookkeeping(sql, m_draft.desid, food->foodid, food->foodname,
-                                DecimalText::parse(weight)->rounded(4))) {
-        prompt().message(QStringLiteral("保存失败: ") + sql.error());
-        return;
-    }
-    load_bookkeeping();
-    m_book_grid->setCurrentIndex(
-        m_book_model->index(m_book_model->rowCount() - 1, m_book_model->column_of(QStringLiteral("tta"))));
+    m_bookkeeping->add_food();
 }
 
 void TForm9::delete_food() {
-    const int row = m_book_grid->currentIndex().isValid() ? m_book_grid->currentIndex().row() : -1;
-    if (row < 0 || row >= m_book_model->rowCount()) {
-        prompt().message(QStringLiteral("没有记录可以删除 ."));
-        return;
-    }
-    if (!prompt().ok_cancel(QStringLiteral("删除当前食物记录? "), QStringLiteral("警告"),
-                            PromptIcon::Warning))
-        return;
-    const int idx = m_book_model->record(row).value(QStringLiteral("idx")).toInt();
-    if (!save(m_book_model))
-        return;
-    Sql sql = m_dm.sql();
-    if (!delete_person_bookkeeping(sql, idx)) {
-        prompt().message(QStringLiteral("保存失败: ") + sql.error());
-        return;
-    }
-    load_bookkeeping();
+    m_bookkeeping->delete_food();
 }
 
 int open_individual_wizard(TDM1& dm, const AnalysisServices& services, const IndividualWizardStart& start,

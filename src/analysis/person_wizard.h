@@ -22,9 +22,11 @@ class QTableView;
 namespace yb {
 
 class AnalysisResultsView;
+class BookkeepingSheet;
 class MenuPage;
 class RecordGrid;
 class TDM1;
+class WeighingSheets;
 
 /// How the wizard starts: a new record for a week and method, a record to modify, or a record's
 /// results only.
@@ -66,13 +68,13 @@ public:
     MenuPage* menu_page() const { return m_menu; }
     DiningRowsModel* attendance_model() const { return m_attendance; }
     QTableView* attendance_grid() const { return m_attendance_grid; }
-    QTabWidget* sheets() const { return m_sheets; }
-    QTabBar* days() const { return m_days; }
-    DiningRowsModel* day_model() const { return m_day_model; }
-    QTableView* day_grid() const { return m_day_grid; }
-    RecordGrid* week_grid() const { return m_week; }
-    DiningRowsModel* bookkeeping_model() const { return m_book_model; }
-    QTableView* bookkeeping_grid() const { return m_book_grid; }
+    QTabWidget* sheets() const;
+    QTabBar* days() const;
+    DiningRowsModel* day_model() const;
+    QTableView* day_grid() const;
+    RecordGrid* week_grid() const;
+    DiningRowsModel* bookkeeping_model() const;
+    QTableView* bookkeeping_grid() const;
     AnalysisResultsView* results_view() const { return m_results; }
     QComboBox* reports() const { return m_reports; }
     QLabel* number_label() const { return m_number; }
@@ -92,10 +94,7 @@ private:
     QWidget* build_bookkeeping_page();
     void show_page(Page p);
     bool ensure_record();
-    bool save(DiningRowsModel* model);
     void load_attendance();
-    void show_day(int index);
-    void show_week();
     void load_bookkeeping();
     void run_analysis();
     std::optional<PersonRecord> record() const;
@@ -107,7 +106,6 @@ private:
     bool m_created = false; ///< the record was made in this run of the wizard
     bool m_results_only = false;
     std::optional<PersonAnalysis> m_analysis;
-    int m_day = -1;
 
     QStackedWidget* m_pages = nullptr;
     QLineEdit* m_name = nullptr;
@@ -118,13 +116,8 @@ private:
     MenuPage* m_menu = nullptr;
     DiningRowsModel* m_attendance = nullptr;
     QTableView* m_attendance_grid = nullptr;
-    QTabWidget* m_sheets = nullptr;
-    QTabBar* m_days = nullptr;
-    DiningRowsModel* m_day_model = nullptr;
-    QTableView* m_day_grid = nullptr;
-    RecordGrid* m_week = nullptr;
-    DiningRowsModel* m_book_model = nullptr;
-    QTableView* m_book_grid = nullptr;
+    WeighingSheets* m_leftovers = nullptr;
+    BookkeepingSheet* m_bookkeeping = nullptr;
     AnalysisResultsView* m_results = nullptr;
     QComboBox* m_reports = nullptr;
     QLabel* m_number = nullptr;
