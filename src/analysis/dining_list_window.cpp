@@ -1,8 +1,8 @@
 #include "dining_list_window.h"
 
 #include "buttons.h"
-#include "clock.h"
 #include "dm.h"
+#include "group_wizard_pages.h"
 #include "number_delegate.h"
 #include "prompt.h"
 #include "report_list.h"
@@ -41,11 +41,7 @@ DiningListWindow::DiningListWindow(TDM1& dm, AnalysisServices services, const QS
     setWindowTitle(title);
     resize(1180, 640);
 
-    m_years = new QComboBox(this);
-    m_years->setObjectName(QStringLiteral("years"));
-    const int this_year = clock().today().year();
-    for (int y = this_year; y >= this_year - 10; --y)
-        m_years->addItem(QString::number(y), y);
+    m_years = year_box(this);
 
     m_grid = new RecordGrid(this);
     m_grid->setObjectName(QStringLiteral("records"));

@@ -30,6 +30,15 @@ bool saved(Sql& sql, bool ok) {
 
 } // namespace
 
+QComboBox* year_box(QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("years"));
+    const int year = clock().today().year();
+    for (int y = year; y >= year - 10; --y)
+        box->addItem(QString::number(y), y);
+    return box;
+}
+
 QString weekday_caption(int index) {
     return QString::fromUtf8(k_weekdays[index]);
 }
@@ -186,11 +195,7 @@ MenuPage::MenuPage(TDM1& dm, QWidget* parent, const QString& hint)
     : QWidget(parent)
     , m_dm(dm) {
     setObjectName(QStringLiteral("menu_page"));
-    m_years = new QComboBox(this);
-    m_years->setObjectName(QStringLiteral("years"));
-    const int year = clock().today().year();
-    for (int y = year; y >= year - 10; --y)
-        m_years->addItem(QString::number(y), y);
+    m_years = year_box(this);
     m_grid = new RecordGrid(this);
     m_grid->setObjectName(QStringLiteral("menus"));
     m_grid->set_columns({{QStringLiteral("sid"), QStringLiteral("编号"), 70},

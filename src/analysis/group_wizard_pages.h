@@ -29,6 +29,9 @@ QWidget* page_heading(const QString& title, const QString& hint, QWidget* parent
 QTabBar* weekday_bar(QWidget* parent);
 /// An entry grid over `model`: edited in place, committed when the cell is left.
 QTableView* entry_grid(QAbstractItemModel* model, QWidget* parent);
+/// The year choice "years" of the record and menu lists: this year and the ten before it, newest
+/// first, each with its number as data.
+QComboBox* year_box(QWidget* parent);
 /// The caption of a weekday: 0 "星期一" … 4 "星期五".
 QString weekday_caption(int index);
 /// A weighing row's amount eaten (总量 less 剩余); empty unless both are numbers.
