@@ -1,5 +1,6 @@
 #include "group_analysis.h"
 
+#include "dining_tables.h"
 #include "sql.h"
 #include "unit_price.h"
 
@@ -7,13 +8,7 @@
 
 namespace yb {
 
-namespace {
-
-QString text_of(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
-
-} // namespace
+using dining_tables::text_of;
 
 std::array<int, intake_count> intake_decimals(bool weighing) {
     std::array<int, intake_count> d{};
@@ -26,30 +21,17 @@ std::array<int, intake_count> intake_decimals(bool weighing) {
 }
 
 WeekIntake read_week_intake(Sql& sql, const GroupRecord& r) {
-    // The view columns in the order of the intake keys.
-    static const char* const columns[intake_count] = {
-        "en", "en_KJ", "PR",  "FA",  "CARB",   "VA",    "CARO",  "TH",  "RI",  "NI", "VC", "VE", "CA", "FE",
-        "ZN", "SE",    "ok1", "ok2", "fat_en", "pr_en", "ca_en", "g01", "g02", "w1", "w2", "w3", "w4"};
-    QStringList sums;
-    for (const char* c : columns)
-        sums << QStringLiteral("SUM(%1)").arg(QLatin1String(c));
     const QString view =
         r.weighing() ? QStringLiteral("food_day_used_view") : QStringLiteral("food_day_used_view_v1");
     const Binds week{{QStringLiteral("A"), r.sdate}};
     std::array<QString, intake_count> values;
-    QSqlQuery q = sql.query(QStringLiteral("select ") + sums.join(QLatin1Char(',')) +
-                                QStringLiteral(" from ") + view + QStringLiteral(" where sdate=:A"),
-                            week);
+    QSqlQuery q = sql.query(dining_tables::intake_sums_sql(view, QStringLiteral("sdate=:A")), week);
     if (sql.ok() && q.next())
         for (int k = 0; k < intake_count; ++k)
             values[k] = text_of(q.value(k));
     // Person-days from the attendance: a child absent from a meal removes that meal's share.
-    const QVariant realtt = sql.value(
-        QStringLiteral("select sum(a.full - a.m1*c.m1rate/100 - a.m0*c.m0rate/100 - a.n1*c.n1rate/100"
-                       " - a.n0*c.n0rate/100 - a.d1*c.d1rate/100 - a.d0*c.d0rate/100)"
-                       " from food_age_attend a cross join (select * from school_config limit 1) c"
-                       " where a.sdate=:A"),
-        week);
+    const QVariant realtt =
+        sql.value(dining_tables::person_days_sql("food_age_attend", QStringLiteral("a.sdate=:A")), week);
     WeekIntake in = intake_from_sums(values, text_of(realtt), intake_decimals(r.weighing()));
     in.scname = text_of(sql.value(QStringLiteral("select school_name from school_config limit 1")));
     return in;

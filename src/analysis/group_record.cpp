@@ -1,13 +1,18 @@
 #include "group_record.h"
 
 #include "clock.h"
+#include "dining_tables.h"
 #include "dm.h"
 
 #include <QSqlRecord>
 
 namespace yb {
 
+using namespace dining_tables;
+
 namespace {
+
+const Keyed k_weighing_rows{"food_day_used_and_left", "sdate"};
 
 const QString k_headcount_message =
     QStringLiteral("请先点击[ 基础信息]->[学校人数] 输入 满足分析的在校人数 记录 .");
@@ -103,72 +108,60 @@ GroupRecordOpening open_group_record(TDM1& dm, const QDate& monday, const QStrin
 
 bool update_group_persons(Sql& sql, const QDate& monday) {
     // A child absent from a meal removes that meal's share of the day.
-    return sql.run(
-        QStringLiteral("update food_all_ana set persons = ("
-                       " select sum(a.full - a.m1*c.m1rate/100 - a.m0*c.m0rate/100 - a.n1*c.n1rate/100"
-                       "   - a.n0*c.n0rate/100 - a.d1*c.d1rate/100 - a.d0*c.d0rate/100)"
-                       " from food_age_attend a cross join (select * from school_config limit 1) c"
-                       " where a.sdate=:A) where sdate=:B"),
-        {{QStringLiteral("A"), monday}, {QStringLiteral("B"), monday}});
+    return sql.run(QStringLiteral("update food_all_ana set persons = (") +
+                       person_days_sql("food_age_attend", QStringLiteral("a.sdate=:A")) +
+                       QStringLiteral(") where sdate=:B"),
+                   {{QStringLiteral("A"), monday}, {QStringLiteral("B"), monday}});
 }
 
 WriteResult generate_day_foods(Sql& sql, int sid, int desid, const QDate& monday) {
     Transaction t(sql);
-    const Binds menu{{QStringLiteral("A"), sid}};
-    bool ok = t.ok();
-    if (ok && sql.value(QStringLiteral("select 1 from food_cookbook_main where sid=:A"), menu).isNull())
-        ok = sql.ok() && sql.fail(QStringLiteral("没有编号为 %1 的食谱").arg(sid));
-    ok = ok &&
-         sql.run(QStringLiteral("update food_all_ana set food_paper_id=:A,"
-                                " drisid=(select DRIS from food_cookbook_main where sid=:B) where desid=:C"),
-                 {{QStringLiteral("A"), sid}, {QStringLiteral("B"), sid}, {QStringLiteral("C"), desid}}) &&
-         // Foods the menu no longer serves in that meal (on any weekday) go.
-         sql.run(QStringLiteral("delete u from food_day_used_and_left u where u.sdate=:A and not exists ("
-                                " select 1 from food_cookbook_b b join food_cookbook_a a"
-                                "   on a.sid=b.sid and a.BH=b.BH"
-                                " where b.sid=:B and a.CAT=u.cat and b.FBH=u.fbh)"),
-                 {{QStringLiteral("A"), monday}, {QStringLiteral("B"), sid}}) &&
-         // One row per meal, food and weekday: a food of several dishes of a meal counts once with
-         // its summed grams; the children present are the expected ones less the meal's absences.
-         // An existing row gets its planned amount back and keeps what was left over.
-         sql.run(
-             QStringLiteral(
-                 "insert into food_day_used_and_left"
-                 " (sdate, sat, cat, od, fbh, ffn, avg, am, tta, lefts, desid)"
-                 " select :A, m.sat, m.cat, m.od, m.fbh, m.ffn, m.w, x.present,"
-                 "   ROUND(m.w * x.present / 500, 4), 0, :B"
-                 " from (select a.WEEKDAY sat, a.CAT cat,"
-                 "   FIELD(a.CAT, '早餐', '早点', '午餐', '午点', '晚餐', '晚点') od,"
-                 "   b.FBH fbh, MIN(b.FFN) ffn, SUM(b.W) w"
-                 "   from food_cookbook_b b join food_cookbook_a a on a.sid=b.sid and a.BH=b.BH"
-                 "   where b.sid=:C and a.CAT in ('早餐', '早点', '午餐', '午点', '晚餐', '晚点')"
-                 "   group by a.WEEKDAY, a.CAT, b.FBH) m"
-                 " join (select p.sat, d.cat, case d.cat when '早餐' then p.m1 when '早点' then p.m0"
-                 "   when '午餐' then p.n1 when '午点' then p.n0 when '晚餐' then p.d1 else p.d0 end present"
-                 "   from (select sat, SUM(full-m1) m1, SUM(full-m0) m0, SUM(full-n1) n1, SUM(full-n0) n0,"
-                 "     SUM(full-d1) d1, SUM(full-d0) d0 from food_age_attend where sdate=:D group by sat) p"
-                 "   cross join (select '早餐' cat union all select '早点' union all select '午餐'"
-                 "     union all select '午点' union all select '晚餐' union all select '晚点') d) x"
-                 "   on x.sat=m.sat and x.cat=m.cat"
-                 " on duplicate key update desid=VALUES(desid), ffn=VALUES(ffn), avg=VALUES(avg),"
-                 "   am=VALUES(am), od=VALUES(od), tta=VALUES(tta)"),
-             {{QStringLiteral("A"), monday},
-              {QStringLiteral("B"), desid},
-              {QStringLiteral("C"), sid},
-              {QStringLiteral("D"), monday}}) &&
-         t.commit();
+    const bool ok =
+        t.ok() && menu_exists(sql, sid) &&
+        sql.run(QStringLiteral("update food_all_ana set food_paper_id=:A,"
+                               " drisid=(select DRIS from food_cookbook_main where sid=:B) where desid=:C"),
+                {{QStringLiteral("A"), sid}, {QStringLiteral("B"), sid}, {QStringLiteral("C"), desid}}) &&
+        drop_foods_off_menu(sql, k_weighing_rows, monday, sid) &&
+        // One row per meal, food and weekday: a food of several dishes of a meal counts once with
+        // its summed grams; the children present are the expected ones less the meal's absences.
+        // An existing row gets its planned amount back and keeps what was left over.
+        sql.run(
+            QStringLiteral("insert into food_day_used_and_left"
+                           " (sdate, sat, cat, od, fbh, ffn, avg, am, tta, lefts, desid)"
+                           " select :A, m.sat, m.cat, m.od, m.fbh, m.ffn, m.w, x.present,"
+                           "   ROUND(m.w * x.present / 500, 4), 0, :B"
+                           " from ") +
+                menu_foods_table(QStringLiteral(":C")) +
+                QStringLiteral(
+                    " join (select p.sat, d.cat, case d.cat when '早餐' then p.m1 when '早点' then p.m0"
+                    "   when '午餐' then p.n1 when '午点' then p.n0 when '晚餐' then p.d1 else p.d0 end "
+                    "present"
+                    "   from (select sat, SUM(full-m1) m1, SUM(full-m0) m0, SUM(full-n1) n1, SUM(full-n0) n0,"
+                    "     SUM(full-d1) d1, SUM(full-d0) d0 from food_age_attend where sdate=:D group by sat) "
+                    "p"
+                    "   cross join ") +
+                meals_table() +
+                QStringLiteral(
+                    ") x"
+                    "   on x.sat=m.sat and x.cat=m.cat"
+                    " on duplicate key update desid=VALUES(desid), ffn=VALUES(ffn), avg=VALUES(avg),"
+                    "   am=VALUES(am), od=VALUES(od), tta=VALUES(tta)"),
+            {{QStringLiteral("A"), monday},
+             {QStringLiteral("B"), desid},
+             {QStringLiteral("C"), sid},
+             {QStringLiteral("D"), monday}}) &&
+        t.commit();
     if (ok)
         return {true, {}};
     return {false, QStringLiteral("2") + sql.error()};
 }
 
 bool delete_group_record(Sql& sql, int desid) {
-    const Binds b{{QStringLiteral("A"), desid}};
-    Transaction t(sql);
-    return t.ok() && sql.run(QStringLiteral("delete from food_all_ana where desid=:A"), b) &&
-           sql.run(QStringLiteral("delete from food_day_used_and_left where desid=:A"), b) &&
-           sql.run(QStringLiteral("delete from food_age_attend where desid=:A"), b) &&
-           sql.run(QStringLiteral("delete from food_day_used_and_left_v1 where desid=:A"), b) && t.commit();
+    return delete_record_rows(sql, desid,
+                              {{"food_all_ana", "desid"},
+                               {"food_day_used_and_left", "desid"},
+                               {"food_age_attend", "desid"},
+                               {"food_day_used_and_left_v1", "desid"}});
 }
 
 const std::array<MealColumn, 6>& meal_columns() {
@@ -190,17 +183,9 @@ ListQuery attendance_query(const QDate& monday, int weekday) {
 }
 
 bool save_attendance(Sql& sql, const QDate& monday, int age, int weekday, const std::array<int, 6>& a) {
-    return sql.run(QStringLiteral("update food_age_attend set m1=:A, m0=:B, n1=:C, n0=:D, d1=:E, d0=:F"
-                                  " where sdate=:G and age=:H and sat=:I"),
-                   {{QStringLiteral("A"), a[0]},
-                    {QStringLiteral("B"), a[1]},
-                    {QStringLiteral("C"), a[2]},
-                    {QStringLiteral("D"), a[3]},
-                    {QStringLiteral("E"), a[4]},
-                    {QStringLiteral("F"), a[5]},
-                    {QStringLiteral("G"), monday},
-                    {QStringLiteral("H"), age},
-                    {QStringLiteral("I"), weekday}});
+    return update_absences(
+        sql, "food_age_attend", QStringLiteral("sdate=:G and age=:H and sat=:I"), a,
+        {{QStringLiteral("G"), monday}, {QStringLiteral("H"), age}, {QStringLiteral("I"), weekday}});
 }
 
 ListQuery weighing_day_query(const QDate& monday, int weekday) {
@@ -212,24 +197,11 @@ ListQuery weighing_day_query(const QDate& monday, int weekday) {
 
 bool save_weighing(Sql& sql, const QDate& monday, const QString& cat, const QString& fbh, int weekday,
                    const QString& tta, const QString& lefts) {
-    return sql.run(QStringLiteral("update food_day_used_and_left set tta=:A, lefts=:B"
-                                  " where sdate=:C and cat=:D and fbh=:E and sat=:F"),
-                   {{QStringLiteral("A"), tta},
-                    {QStringLiteral("B"), lefts},
-                    {QStringLiteral("C"), monday},
-                    {QStringLiteral("D"), cat},
-                    {QStringLiteral("E"), fbh},
-                    {QStringLiteral("F"), weekday}});
+    return update_weighing(sql, k_weighing_rows, monday, cat, fbh, weekday, tta, lefts);
 }
 
 ListQuery weighing_week_query(const QDate& monday) {
-    QString days;
-    for (int d = 1; d <= 5; ++d)
-        days += QStringLiteral(" SUM(CASE WHEN sat=%1 THEN tta-lefts ELSE 0 END) d%1,").arg(d);
-    return {QStringLiteral("select fbh, MIN(ffn) ffn,") + days +
-                QStringLiteral(" SUM(tta-lefts) total from food_day_used_and_left where sdate=:A"
-                               " group by fbh order by fbh"),
-            {{QStringLiteral("A"), monday}}};
+    return eaten_week_query(k_weighing_rows, monday);
 }
 
 ListQuery bookkeeping_query(const QDate& monday) {
@@ -251,17 +223,11 @@ bool add_bookkeeping(Sql& sql, const GroupRecord& r, const QString& fbh, const Q
 }
 
 bool save_bookkeeping(Sql& sql, int idx, const QString& tta, const QString& lefts, const QString& remark) {
-    return sql.run(
-        QStringLiteral("update food_day_used_and_left_v1 set tta=:A, lefts=:B, remark=:C where idx=:D"),
-        {{QStringLiteral("A"), tta},
-         {QStringLiteral("B"), lefts},
-         {QStringLiteral("C"), remark},
-         {QStringLiteral("D"), idx}});
+    return update_bookkeeping_row(sql, "food_day_used_and_left_v1", idx, tta, lefts, remark);
 }
 
 bool delete_bookkeeping(Sql& sql, int idx) {
-    return sql.run(QStringLiteral("delete from food_day_used_and_left_v1 where idx=:A"),
-                   {{QStringLiteral("A"), idx}});
+    return delete_bookkeeping_row(sql, "food_day_used_and_left_v1", idx);
 }
 
 ListQuery finished_menus_query(int year) {
@@ -276,8 +242,7 @@ ListQuery group_records_query(int year) {
 }
 
 bool touch_group_record(Sql& sql, int desid, const QString& maker, const QDateTime& now) {
-    return sql.run(QStringLiteral("update food_all_ana set maker=:A, testdate=:B where desid=:C"),
-                   {{QStringLiteral("A"), maker}, {QStringLiteral("B"), now}, {QStringLiteral("C"), desid}});
+    return touch_record(sql, "food_all_ana", desid, maker, now);
 }
 
 } // namespace yb

@@ -1,17 +1,16 @@
 #include "person_analysis.h"
 
 #include "clock.h"
+#include "dining_tables.h"
 #include "report_list.h"
 #include "report_params.h"
 #include "sql.h"
 
 namespace yb {
 
-namespace {
+using dining_tables::text_of;
 
-QString text_of(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
+namespace {
 
 // The intake is kept unrounded for the judgement: to six decimals, the finest the exact division
 // gives (far below any difference a judgement can turn on).
@@ -22,32 +21,20 @@ constexpr int k_shown_places = 4;
 } // namespace
 
 WeekIntake read_person_intake(Sql& sql, const PersonRecord& r) {
-    static const char* const columns[intake_count] = {
-        "en", "en_KJ", "PR",  "FA",  "CARB",   "VA",    "CARO",  "TH",  "RI",  "NI", "VC", "VE", "CA", "FE",
-        "ZN", "SE",    "ok1", "ok2", "fat_en", "pr_en", "ca_en", "g01", "g02", "w1", "w2", "w3", "w4"};
-    QStringList sums;
-    for (const char* c : columns)
-        sums << QStringLiteral("SUM(%1)").arg(QLatin1String(c));
     const QString view =
         r.weighing() ? QStringLiteral("food_person_uses_view") : QStringLiteral("food_person_used_view_v1");
     const Binds key{{QStringLiteral("A"), r.desid}};
     WeekIntake in;
     in.decimals.fill(k_shown_places);
     std::array<DecimalText, intake_count> totals;
-    QSqlQuery q = sql.query(QStringLiteral("select ") + sums.join(QLatin1Char(',')) +
-                                QStringLiteral(" from ") + view + QStringLiteral(" where desid=:A"),
-                            key);
+    QSqlQuery q = sql.query(dining_tables::intake_sums_sql(view, QStringLiteral("desid=:A")), key);
     if (sql.ok() && q.next())
         for (int k = 0; k < intake_count; ++k)
             if (const auto d = DecimalText::parse(text_of(q.value(k))))
                 totals[k] = *d; // a sum over no row counts 0
     // The child's person-days: a missed meal removes that meal's share of the day.
-    const QVariant realtt = sql.value(
-        QStringLiteral("select sum(a.full - a.m1*c.m1rate/100 - a.m0*c.m0rate/100 - a.n1*c.n1rate/100"
-                       " - a.n0*c.n0rate/100 - a.d1*c.d1rate/100 - a.d0*c.d0rate/100)"
-                       " from food_person_attend a cross join (select * from school_config limit 1) c"
-                       " where a.desid=:A"),
-        key);
+    const QVariant realtt =
+        sql.value(dining_tables::person_days_sql("food_person_attend", QStringLiteral("a.desid=:A")), key);
     const auto days = DecimalText::parse(text_of(realtt));
     in.realtt = days ? days->shortest() : QString();
     for (int k = 0; k < intake_count; ++k)

@@ -1,6 +1,7 @@
 #include "person_record.h"
 
 #include "clock.h"
+#include "dining_tables.h"
 #include "dm.h"
 #include "school_standard.h"
 
@@ -8,15 +9,15 @@
 
 namespace yb {
 
+using namespace dining_tables;
+
 namespace {
 
 const char* const k_record_columns =
     "select desid, act, name, sex, birth, testage, testdate, drisid, sdate, food_paper_id, maker"
     " from food_person_ana where desid=:A";
 
-QString text_of(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
+const Keyed k_weighing_rows{"food_person_used_and_left", "desID"};
 
 } // namespace
 
@@ -125,63 +126,48 @@ bool update_person_child(Sql& sql, int desid, const ChildData& c, const QDate& t
 }
 
 bool touch_person_record(Sql& sql, int desid, const QString& maker, const QDateTime& now) {
-    return sql.run(QStringLiteral("update food_person_ana set maker=:A, testdate=:B where desid=:C"),
-                   {{QStringLiteral("A"), maker}, {QStringLiteral("B"), now}, {QStringLiteral("C"), desid}});
+    return touch_record(sql, "food_person_ana", desid, maker, now);
 }
 
 WriteResult generate_person_foods(Sql& sql, int sid, int desid) {
     Transaction t(sql);
-    bool ok = t.ok();
-    const Binds menu{{QStringLiteral("A"), sid}};
-    if (ok && sid > 0 &&
-        sql.value(QStringLiteral("select 1 from food_cookbook_main where sid=:A"), menu).isNull())
-        ok = sql.ok() && sql.fail(QStringLiteral("没有编号为 %1 的食谱").arg(sid));
-    ok = ok &&
-         // Foods the menu no longer serves in that meal (on any weekday) go; without a menu all.
-         sql.run(QStringLiteral("delete u from food_person_used_and_left u where u.desID=:A and not exists ("
-                                " select 1 from food_cookbook_b b join food_cookbook_a a"
-                                "   on a.sid=b.sid and a.BH=b.BH"
-                                " where b.sid=:B and a.CAT=u.cat and b.FBH=u.fbh)"),
-                 {{QStringLiteral("A"), desid}, {QStringLiteral("B"), sid}}) &&
-         // One row per meal, food and weekday of the child's attendance: a food of several dishes of
-         // a meal counts once with its summed grams; the child ate there unless marked absent. An
-         // existing row gets its planned amount back and keeps what was left over, never above it.
-         (sid <= 0 ||
-          sql.run(
-              QStringLiteral(
-                  "insert into food_person_used_and_left (desID, sat, cat, od, fbh, ffn, avg, am, tta, lefts)"
-                  " select :A, m.sat, m.cat, m.od, m.fbh, m.ffn, m.w, 1, ROUND(m.w * x.present / 500, 4), 0"
-                  " from (select a.WEEKDAY sat, a.CAT cat,"
-                  "   FIELD(a.CAT, '早餐', '早点', '午餐', '午点', '晚餐', '晚点') od,"
-                  "   b.FBH fbh, MIN(b.FFN) ffn, SUM(b.W) w"
-                  "   from food_cookbook_b b join food_cookbook_a a on a.sid=b.sid and a.BH=b.BH"
-                  "   where b.sid=:B and a.CAT in ('早餐', '早点', '午餐', '午点', '晚餐', '晚点')"
-                  "   group by a.WEEKDAY, a.CAT, b.FBH) m"
-                  " join (select p.sat, d.cat, case d.cat when '早餐' then 1-p.m1 when '早点' then 1-p.m0"
-                  "   when '午餐' then 1-p.n1 when '午点' then 1-p.n0 when '晚餐' then 1-p.d1 else 1-p.d0"
-                  "   end present"
-                  "   from food_person_attend p"
-                  "   cross join (select '早餐' cat union all select '早点' union all select '午餐'"
-                  "     union all select '午点' union all select '晚餐' union all select '晚点') d"
-                  "   where p.desid=:C) x"
-                  "   on x.sat=m.sat and x.cat=m.cat"
-                  " on duplicate key update lefts=LEAST(lefts, VALUES(tta)), ffn=VALUES(ffn),"
-                  "   avg=VALUES(avg), am=1, od=VALUES(od), tta=VALUES(tta)"),
-              {{QStringLiteral("A"), desid}, {QStringLiteral("B"), sid}, {QStringLiteral("C"), desid}})) &&
-         t.commit();
+    const bool ok =
+        t.ok() && (sid <= 0 || menu_exists(sql, sid)) &&
+        drop_foods_off_menu(sql, k_weighing_rows, desid, sid) &&
+        // One row per meal, food and weekday of the child's attendance: a food of several dishes of
+        // a meal counts once with its summed grams; the child ate there unless marked absent. An
+        // existing row gets its planned amount back and keeps what was left over, never above it.
+        (sid <= 0 ||
+         sql.run(
+             QStringLiteral(
+                 "insert into food_person_used_and_left (desID, sat, cat, od, fbh, ffn, avg, am, tta, lefts)"
+                 " select :A, m.sat, m.cat, m.od, m.fbh, m.ffn, m.w, 1, ROUND(m.w * x.present / 500, 4), 0"
+                 " from ") +
+                 menu_foods_table(QStringLiteral(":B")) +
+                 QStringLiteral(
+                     " join (select p.sat, d.cat, case d.cat when '早餐' then 1-p.m1 when '早点' then 1-p.m0"
+                     "   when '午餐' then 1-p.n1 when '午点' then 1-p.n0 when '晚餐' then 1-p.d1 else 1-p.d0"
+                     "   end present"
+                     "   from food_person_attend p"
+                     "   cross join ") +
+                 meals_table() +
+                 QStringLiteral("   where p.desid=:C) x"
+                                "   on x.sat=m.sat and x.cat=m.cat"
+                                " on duplicate key update lefts=LEAST(lefts, VALUES(tta)), ffn=VALUES(ffn),"
+                                "   avg=VALUES(avg), am=1, od=VALUES(od), tta=VALUES(tta)"),
+             {{QStringLiteral("A"), desid}, {QStringLiteral("B"), sid}, {QStringLiteral("C"), desid}})) &&
+        t.commit();
     if (ok)
         return {true, {}};
     return {false, QStringLiteral("2") + sql.error()};
 }
 
 bool delete_individual_record(Sql& sql, int desid) {
-    const Binds b{{QStringLiteral("A"), desid}};
-    Transaction t(sql);
-    return t.ok() && sql.run(QStringLiteral("delete from food_person_ana where desid=:A"), b) &&
-           sql.run(QStringLiteral("delete from food_person_attend where desid=:A"), b) &&
-           sql.run(QStringLiteral("delete from food_person_used_and_left where desID=:A"), b) &&
-           sql.run(QStringLiteral("delete from food_person_used_and_left_v1 where desID=:A"), b) &&
-           t.commit();
+    return delete_record_rows(sql, desid,
+                              {{"food_person_ana", "desid"},
+                               {"food_person_attend", "desid"},
+                               {"food_person_used_and_left", "desID"},
+                               {"food_person_used_and_left_v1", "desID"}});
 }
 
 ListQuery person_attendance_query(int desid) {
@@ -191,16 +177,8 @@ ListQuery person_attendance_query(int desid) {
 }
 
 bool save_person_attendance(Sql& sql, int desid, int weekday, const std::array<int, 6>& a) {
-    return sql.run(QStringLiteral("update food_person_attend set m1=:A, m0=:B, n1=:C, n0=:D, d1=:E, d0=:F"
-                                  " where desid=:G and sat=:H"),
-                   {{QStringLiteral("A"), a[0]},
-                    {QStringLiteral("B"), a[1]},
-                    {QStringLiteral("C"), a[2]},
-                    {QStringLiteral("D"), a[3]},
-                    {QStringLiteral("E"), a[4]},
-                    {QStringLiteral("F"), a[5]},
-                    {QStringLiteral("G"), desid},
-                    {QStringLiteral("H"), weekday}});
+    return update_absences(sql, "food_person_attend", QStringLiteral("desid=:G and sat=:H"), a,
+                           {{QStringLiteral("G"), desid}, {QStringLiteral("H"), weekday}});
 }
 
 ListQuery person_day_query(int desid, int weekday) {
@@ -211,24 +189,11 @@ ListQuery person_day_query(int desid, int weekday) {
 
 bool save_person_weighing(Sql& sql, int desid, const QString& cat, const QString& fbh, int weekday,
                           const QString& tta, const QString& lefts) {
-    return sql.run(QStringLiteral("update food_person_used_and_left set tta=:A, lefts=:B"
-                                  " where desID=:C and cat=:D and fbh=:E and sat=:F"),
-                   {{QStringLiteral("A"), tta},
-                    {QStringLiteral("B"), lefts},
-                    {QStringLiteral("C"), desid},
-                    {QStringLiteral("D"), cat},
-                    {QStringLiteral("E"), fbh},
-                    {QStringLiteral("F"), weekday}});
+    return update_weighing(sql, k_weighing_rows, desid, cat, fbh, weekday, tta, lefts);
 }
 
 ListQuery person_week_query(int desid) {
-    QString days;
-    for (int d = 1; d <= 5; ++d)
-        days += QStringLiteral(" SUM(CASE WHEN sat=%1 THEN tta-lefts ELSE 0 END) d%1,").arg(d);
-    return {QStringLiteral("select fbh, MIN(ffn) ffn,") + days +
-                QStringLiteral(" SUM(tta-lefts) total from food_person_used_and_left where desID=:A"
-                               " group by fbh order by fbh"),
-            {{QStringLiteral("A"), desid}}};
+    return eaten_week_query(k_weighing_rows, desid);
 }
 
 ListQuery person_bookkeeping_query(int desid) {
@@ -249,17 +214,11 @@ bool add_person_bookkeeping(Sql& sql, int desid, const QString& fbh, const QStri
 
 bool save_person_bookkeeping(Sql& sql, int idx, const QString& tta, const QString& lefts,
                              const QString& remark) {
-    return sql.run(
-        QStringLiteral("update food_person_used_and_left_v1 set tta=:A, lefts=:B, remark=:C where idx=:D"),
-        {{QStringLiteral("A"), tta},
-         {QStringLiteral("B"), lefts},
-         {QStringLiteral("C"), remark},
-         {QStringLiteral("D"), idx}});
+    return update_bookkeeping_row(sql, "food_person_used_and_left_v1", idx, tta, lefts, remark);
 }
 
 bool delete_person_bookkeeping(Sql& sql, int idx) {
-    return sql.run(QStringLiteral("delete from food_person_used_and_left_v1 where idx=:A"),
-                   {{QStringLiteral("A"), idx}});
+    return delete_bookkeeping_row(sql, "food_person_used_and_left_v1", idx);
 }
 
 ListQuery person_records_query(int year, const QString& name) {
