@@ -245,11 +245,8 @@ int main(int argc, char** argv) {
     const int runs = qMax(1, int_option(app.arguments(), QLatin1String("--runs"), 3));
     const BenchHome home;
     TDM1 dm(home.path());
-    QString message;
-    if (!dm.open_session(&message, {false, false})) {
-        out << "session failed: " << message << " " << dm.last_error << Qt::endl;
+    if (!bench::open_session(dm))
         return 1;
-    }
     const DbSettings db = dm.connection_settings();
     Sql s = dm.sql();
     QElapsedTimer t;

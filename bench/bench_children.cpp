@@ -135,11 +135,8 @@ int main(int argc, char** argv) {
 
     const BenchHome home;
     TDM1 dm(home.path());
-    QString message;
-    if (!dm.open_session(&message, {false, false})) {
-        out << "FAILED: " << message << ' ' << dm.last_error << Qt::endl;
+    if (!bench::open_session(dm, "FAILED: "))
         return 1;
-    }
     {
         Sql sql = dm.sql();
         if (!make_classes(sql) || !make_children(sql))

@@ -1,9 +1,12 @@
 #pragma once
-// What every benchmark here needs: its output stream, its one option, a home folder of its own,
-// medians, and statements that stop the run with the server's message.
+// What every benchmark here needs: its output stream, its one option, a home folder of its own
+// with its session, medians, statements that stop the run with the server's message, and the
+// server's plan of a statement.
 
+#include "dm.h"
 #include "sql.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -38,6 +41,16 @@ private:
     QTemporaryDir m_dir;
 };
 
+/// Opens the session of `dm`; prints `failure`, the message and the database's error when it
+/// cannot be opened.
+inline bool open_session(TDM1& dm, const char* failure = "session failed: ") {
+    QString message;
+    if (dm.open_session(&message, {false, false}))
+        return true;
+    out() << failure << message << " " << dm.last_error << Qt::endl;
+    return false;
+}
+
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -50,6 +63,26 @@ inline bool run(Sql& s, const QString& statement) {
         return false;
     }
     return true;
+}
+
+/// Prints the rows of an "explain" query: select type, table, access type, key and rows.
+inline void print_plan(QSqlQuery& plan) {
+    while (plan.next())
+        out() << "  " << plan.value(QStringLiteral("select_type")).toString() << " "
+              << plan.value(QStringLiteral("table")).toString()
+              << " type=" << plan.value(QStringLiteral("type")).toString()
+              << " key=" << plan.value(QStringLiteral("key")).toString()
+              << " rows=" << plan.value(QStringLiteral("rows")).toString() << Qt::endl;
+}
+
+/// The food numbers of the food table in their order (the first `limit` when above 0).
+inline QStringList food_ids(Sql& s, int limit = 0) {
+    QStringList foods;
+    QSqlQuery q = s.query(QStringLiteral("select FOODID from food_nutr order by FOODID") +
+                          (limit > 0 ? QStringLiteral(" limit %1").arg(limit) : QString()));
+    while (q.next())
+        foods << q.value(0).toString();
+    return foods;
 }
 
 } // namespace yb::bench

@@ -72,11 +72,8 @@ int main(int argc, char** argv) {
 
     const BenchHome home;
     TDM1 dm(home.path());
-    QString message;
-    if (!dm.open_session(&message, {false, false})) {
-        out << "session failed: " << message << " " << dm.last_error << Qt::endl;
+    if (!bench::open_session(dm))
         return 1;
-    }
     Sql s = dm.sql();
     if (!add_events(s, events))
         return 1;

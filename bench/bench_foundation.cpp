@@ -162,12 +162,7 @@ int main(int argc, char** argv) {
         out << "plan:" << Qt::endl;
         QSqlQuery plan =
             s.query(QStringLiteral("explain select sum(en) from food_cookbook_view where sid = 5"));
-        while (plan.next())
-            out << "  " << plan.value(QStringLiteral("select_type")).toString() << " "
-                << plan.value(QStringLiteral("table")).toString()
-                << " type=" << plan.value(QStringLiteral("type")).toString()
-                << " key=" << plan.value(QStringLiteral("key")).toString()
-                << " rows=" << plan.value(QStringLiteral("rows")).toString() << Qt::endl;
+        bench::print_plan(plan);
     }
     cold.reset(); // stops the server it started
     return 0;

@@ -6,7 +6,8 @@
 //
 //   bench_group_analysis [--weeks N]
 #include "analysis_results_view.h"
-#include "bench_common.h"
+#include "bench_dining.h"
+#include "dining_tables.h"
 #include "dm.h"
 #include "group_analysis.h"
 #include "group_record.h"
@@ -15,11 +16,11 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QSqlRecord>
 
 using namespace yb;
 using bench::BenchHome;
 using bench::int_option;
+using bench::k_meals;
 using bench::median;
 using bench::run;
 
@@ -27,7 +28,6 @@ namespace {
 
 QTextStream& out = bench::out();
 
-const char* const k_meals[] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
 const QDate k_first(2015, 1, 5); // a Monday
 
 // Stored weeks first..last (numbered from k_first): record, 6 ages × 5 days of attendance and
@@ -77,36 +77,6 @@ bool add_weeks(Sql& s, const QStringList& foods, int first, int last) {
     return true;
 }
 
-// The full menu (sid 1): five dishes of five foods in every meal of every day.
-bool add_menu(Sql& s, const QStringList& foods) {
-    QRandomGenerator rng(7);
-    QStringList placements, ingredients;
-    int bh = 0;
-    for (int day = 1; day <= 5; ++day)
-        for (int meal = 0; meal < 6; ++meal)
-            for (int d = 0; d < 5; ++d) {
-                ++bh;
-                placements << QStringLiteral("(1, %1, '%2', '菜%1', %3)")
-                                  .arg(bh)
-                                  .arg(QString::fromUtf8(k_meals[meal]))
-                                  .arg(day);
-                QSet<int> used;
-                while (used.size() < 5)
-                    used.insert(int(rng.bounded(foods.size())));
-                for (int f : used)
-                    ingredients << QStringLiteral("(1, %1, '%2', '食物', %3)")
-                                       .arg(bh)
-                                       .arg(foods[f])
-                                       .arg(rng.bounded(5, 60));
-            }
-    return run(s, QStringLiteral("insert into food_cookbook_main (sid, name, DRIS, sdate, isok) values "
-                                 "(1, '全周', '标准', '2030-01-07', '是')")) &&
-           run(s, QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY) values ") +
-                      placements.join(QLatin1Char(','))) &&
-           run(s, QStringLiteral("insert into food_cookbook_b (sid, BH, FBH, FFN, W) values ") +
-                      ingredients.join(QLatin1Char(',')));
-}
-
 struct Timing {
     double build = 0, analysis = 0, sums = 0, logic = 0;
 };
@@ -142,22 +112,13 @@ Timing measure(TDM1& dm, AnalysisResultsView& view, const GroupRecord& r) {
 }
 
 void print_plan(Sql& s, const QDate& monday) {
-    QSqlQuery q =
-        s.query(QStringLiteral("explain select SUM(en), SUM(en_KJ), SUM(PR), SUM(FA), SUM(CARB), SUM(VA),"
-                               " SUM(CARO), SUM(TH), SUM(RI), SUM(NI), SUM(VC), SUM(VE), SUM(CA), SUM(FE),"
-                               " SUM(ZN), SUM(SE), SUM(ok1), SUM(ok2), SUM(fat_en), SUM(pr_en), SUM(ca_en),"
-                               " SUM(g01), SUM(g02), SUM(w1), SUM(w2), SUM(w3), SUM(w4)"
-                               " from food_day_used_view where sdate=:A"),
-                {{QStringLiteral("A"), monday}});
+    // The statement the analysis sends.
+    QSqlQuery q = s.query(
+        QStringLiteral("explain ") +
+            dining_tables::intake_sums_sql(QStringLiteral("food_day_used_view"), QStringLiteral("sdate=:A")),
+        {{QStringLiteral("A"), monday}});
     out << "plan of the 27 sums of one week through food_day_used_view:" << Qt::endl;
-    while (q.next()) {
-        const QSqlRecord r = q.record();
-        out << "  " << r.value(QStringLiteral("select_type")).toString() << " "
-            << r.value(QStringLiteral("table")).toString()
-            << " type=" << r.value(QStringLiteral("type")).toString()
-            << " key=" << r.value(QStringLiteral("key")).toString()
-            << " rows=" << r.value(QStringLiteral("rows")).toString() << Qt::endl;
-    }
+    bench::print_plan(q);
 }
 
 } // namespace
@@ -169,27 +130,15 @@ int main(int argc, char** argv) {
 
     const BenchHome home;
     TDM1 dm(home.path());
-    QString message;
-    if (!dm.open_session(&message, {false, false})) {
-        out << "session failed: " << message << " " << dm.last_error << Qt::endl;
+    if (!bench::open_session(dm))
         return 1;
-    }
     Sql s = dm.sql();
-    QStringList foods;
-    {
-        QSqlQuery q = s.query(QStringLiteral("select FOODID from food_nutr order by FOODID limit 400"));
-        while (q.next())
-            foods << q.value(0).toString();
-    }
+    const QStringList foods = bench::food_ids(s, 400);
     if (foods.isEmpty()) {
         out << "no foods in the reference data" << Qt::endl;
         return 1;
     }
-    if (!run(s, QStringLiteral("delete from school_config")) ||
-        !run(s, QStringLiteral(
-                    "insert into school_config (id, school_name, doctor, engstand, m1, m0, n1, n0, "
-                    "m1rate, m0rate, n1rate, n0rate) values (1, '测试幼儿园', '医生', 100, '1', '1', '1', "
-                    "'1', 30, 10, 40, 20)")) ||
+    if (!bench::set_school_meals(s) ||
         !run(s, QStringLiteral(
                     "insert into dris_v2 (called, ENGK, PR, FA_W, CARB, VA, Vb1, VB2, VB3, VC, VE, CA, Fe, "
                     "ZN, SE, st_pr_low, st_pr_h, st_carb_l, st_carb_h, st_fat_l, st_fat_h, st_hieg_pr_l)"
@@ -204,7 +153,7 @@ int main(int argc, char** argv) {
                     " FOODNAME, 5, 500 from food_nutr order by FOODID limit 200")))
         return 1;
     dm.refresh_session_settings();
-    if (!add_menu(s, foods) || !add_weeks(s, foods, 0, 9))
+    if (!bench::add_full_menu(s, foods) || !add_weeks(s, foods, 0, 9))
         return 1;
     // The week measured comes after every stored one.
     const QDate monday(2030, 1, 7);

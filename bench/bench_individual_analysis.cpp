@@ -6,7 +6,7 @@
 //
 //   bench_individual_analysis [--records N]
 #include "analysis_results_view.h"
-#include "bench_common.h"
+#include "bench_dining.h"
 #include "dm.h"
 #include "person_analysis.h"
 #include "person_list_window.h"
@@ -23,6 +23,7 @@
 using namespace yb;
 using bench::BenchHome;
 using bench::int_option;
+using bench::k_meals;
 using bench::median;
 using bench::run;
 
@@ -30,7 +31,6 @@ namespace {
 
 QTextStream& out = bench::out();
 
-const char* const k_meals[] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
 const char* const k_names[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴"};
 const QDate k_first(2015, 1, 5); // a Monday
 
@@ -79,36 +79,6 @@ bool add_records(Sql& s, const QStringList& foods, int first, int last) {
             return false;
     }
     return true;
-}
-
-// The full menu (sid 1): five dishes of five foods in every meal of every day.
-bool add_menu(Sql& s, const QStringList& foods) {
-    QRandomGenerator rng(7);
-    QStringList placements, ingredients;
-    int bh = 0;
-    for (int day = 1; day <= 5; ++day)
-        for (int meal = 0; meal < 6; ++meal)
-            for (int d = 0; d < 5; ++d) {
-                ++bh;
-                placements << QStringLiteral("(1, %1, '%2', '菜%1', %3)")
-                                  .arg(bh)
-                                  .arg(QString::fromUtf8(k_meals[meal]))
-                                  .arg(day);
-                QSet<int> used;
-                while (used.size() < 5)
-                    used.insert(int(rng.bounded(foods.size())));
-                for (int f : used)
-                    ingredients << QStringLiteral("(1, %1, '%2', '食物', %3)")
-                                       .arg(bh)
-                                       .arg(foods[f])
-                                       .arg(rng.bounded(5, 60));
-            }
-    return run(s, QStringLiteral("insert into food_cookbook_main (sid, name, DRIS, sdate, isok) values "
-                                 "(1, '全周', '标准', '2030-01-07', '是')")) &&
-           run(s, QStringLiteral("insert into food_cookbook_a (sid, BH, CAT, CNAME, WEEKDAY) values ") +
-                      placements.join(QLatin1Char(','))) &&
-           run(s, QStringLiteral("insert into food_cookbook_b (sid, BH, FBH, FFN, W) values ") +
-                      ingredients.join(QLatin1Char(',')));
 }
 
 struct Timing {
@@ -164,27 +134,15 @@ int main(int argc, char** argv) {
 
     const BenchHome home;
     TDM1 dm(home.path());
-    QString message;
-    if (!dm.open_session(&message, {false, false})) {
-        out << "session failed: " << message << " " << dm.last_error << Qt::endl;
+    if (!bench::open_session(dm))
         return 1;
-    }
     Sql s = dm.sql();
-    QStringList foods;
-    {
-        QSqlQuery q = s.query(QStringLiteral("select FOODID from food_nutr order by FOODID limit 400"));
-        while (q.next())
-            foods << q.value(0).toString();
-    }
+    const QStringList foods = bench::food_ids(s, 400);
     if (foods.isEmpty()) {
         out << "no foods in the reference data" << Qt::endl;
         return 1;
     }
-    if (!run(s, QStringLiteral("delete from school_config")) ||
-        !run(s, QStringLiteral(
-                    "insert into school_config (id, school_name, doctor, engstand, m1, m0, n1, n0, "
-                    "m1rate, m0rate, n1rate, n0rate) values (1, '测试幼儿园', '医生', 100, '1', '1', '1', "
-                    "'1', 30, 10, 40, 20)")) ||
+    if (!bench::set_school_meals(s) ||
         !run(s, QStringLiteral(
                     "insert into dris_v2 (sid, called, AGE, sex, ENGK, PR, FA_W, CARB, VA, Vb1, VB2, VB3, VC,"
                     " VE, CA, Fe, ZN, SE, st_pr_low, st_pr_h, st_carb_l, st_carb_h, st_fat_l, st_fat_h,"
@@ -192,7 +150,7 @@ int main(int argc, char** argv) {
                     " 50, 7, 600, 10, 5.5, 30, 12, 15, 50, 65, 20, 35, 50)")))
         return 1;
     dm.refresh_session_settings();
-    if (!add_menu(s, foods) || !add_records(s, foods, 0, 9))
+    if (!bench::add_full_menu(s, foods) || !add_records(s, foods, 0, 9))
         return 1;
     PersonDraft d{0, QStringLiteral("称重法"),
                   ChildData{QStringLiteral("测试"), QDate(2018, 3, 1), QStringLiteral("男")},

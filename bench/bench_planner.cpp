@@ -107,19 +107,13 @@ int main(int argc, char** argv) {
 
     const BenchHome home;
     TDM1 dm(home.path());
-    QString message;
-    if (!dm.open_session(&message, {false, false})) {
-        out << "session failed: " << message << " " << dm.last_error << Qt::endl;
+    if (!bench::open_session(dm))
         return 1;
-    }
     dm.refresh_session_settings();
     Timing small, large;
     {
         Sql s = dm.sql();
-        QStringList foods;
-        QSqlQuery q = s.query(QStringLiteral("select FOODID from food_nutr order by FOODID"));
-        while (q.next())
-            foods << q.value(0).toString();
+        const QStringList foods = bench::food_ids(s);
         run(s, QStringLiteral(
                    "insert into dris_v2 (called, ENGK, PR, FA_W, CARB, VA, Vb1, VB2, VC, VE, CA, Fe, ZN, SE)"
                    " values ('标准', 1300, 30, 36, 120, 390, 0.9, 0.9, 50, 7, 600, 10, 5.5, 30)"));

@@ -32,11 +32,8 @@ int main(int argc, char** argv) {
 
     const BenchHome home;
     TDM1 dm(home.path());
-    QString message;
-    if (!dm.open_session(&message, {false, false})) {
-        out << "session failed: " << message << " " << dm.last_error << Qt::endl;
+    if (!bench::open_session(dm))
         return 1;
-    }
     Sql s = dm.sql();
     if (!s.run(QStringLiteral("update school_config set unitid = 'U100', city = '杭州'")))
         return 1;

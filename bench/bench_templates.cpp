@@ -110,17 +110,11 @@ int main(int argc, char** argv) {
 
     const BenchHome home;
     TDM1 dm(home.path());
-    QString message;
-    if (!dm.open_session(&message, {false, false})) {
-        out << "session failed: " << message << " " << dm.last_error << Qt::endl;
+    if (!bench::open_session(dm))
         return 1;
-    }
     dm.refresh_session_settings();
     Sql s = dm.sql();
-    QStringList foods;
-    QSqlQuery q = s.query(QStringLiteral("select FOODID from food_nutr order by FOODID"));
-    while (q.next())
-        foods << q.value(0).toString();
+    const QStringList foods = bench::food_ids(s);
 
     QElapsedTimer fill;
     fill.start();
