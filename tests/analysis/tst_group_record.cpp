@@ -3,7 +3,7 @@
 // week, and yumbrelctl's "group build".
 #include "clock.h"
 #include "ctl_run.h"
-#include "decimal_text.h"
+#include "dining_fixture.h"
 #include "group_fixture.h"
 #include "group_record.h"
 
@@ -17,29 +17,15 @@ using yb::test::SessionFixture;
 
 namespace {
 
-struct Fixture : SessionFixture {
+struct Fixture : test::DiningFixture {
     Fixture()
-        : SessionFixture(QStringLiteral("grouprec")) {}
-    bool open() {
-        if (!open_session() || !test::add_group_school(s))
-            return false;
-        dm.refresh_session_settings();
-        return true;
-    }
+        : DiningFixture(QStringLiteral("grouprec"), &test::add_group_school) {}
 
     // "sat cat fbh avg am tta lefts" of every weighing row of the week, ordered.
     QStringList rows(const QDate& monday = k_monday) {
-        QStringList out;
-        QSqlQuery q = s.query(QStringLiteral("select sat, cat, fbh, avg, am, tta, lefts from "
-                                             "food_day_used_and_left where sdate=:A order by sat, od, fbh"),
-                              {{QStringLiteral("A"), monday}});
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < 7; ++i)
-                cells << shortest_decimal(q.value(i).toString());
-            out << cells.join(QLatin1Char(' '));
-        }
-        return out;
+        return lines(QStringLiteral("select sat, cat, fbh, avg, am, tta, lefts from "
+                                    "food_day_used_and_left where sdate=:A order by sat, od, fbh"),
+                     {{QStringLiteral("A"), monday}});
     }
     bool absent(int age, int sat, const QString& column, int n) {
         return s.run(QStringLiteral("update food_age_attend set %1=:A where sdate=:B and age=:C and sat=:D")

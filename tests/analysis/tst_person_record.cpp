@@ -3,7 +3,7 @@
 // against the child's reference row, and yumbrelctl's "person build" and "analysis person".
 #include "clock.h"
 #include "ctl_run.h"
-#include "decimal_text.h"
+#include "dining_fixture.h"
 #include "group_analysis.h"
 #include "person_analysis.h"
 #include "person_fixture.h"
@@ -19,15 +19,9 @@ using yb::test::SessionFixture;
 
 namespace {
 
-struct Fixture : SessionFixture {
+struct Fixture : test::DiningFixture {
     Fixture()
-        : SessionFixture(QStringLiteral("personrec")) {}
-    bool open() {
-        if (!open_session() || !test::add_person_school(s))
-            return false;
-        dm.refresh_session_settings();
-        return true;
-    }
+        : DiningFixture(QStringLiteral("personrec"), &test::add_person_school) {}
     // A boy of 4 recorded in the week of k_monday.
     PersonDraft draft(const QString& method, int menu = 0) {
         return PersonDraft{0, method,
@@ -36,18 +30,9 @@ struct Fixture : SessionFixture {
     }
     // "sat cat fbh avg am tta lefts" of the record's weighing rows, ordered.
     QStringList rows(int desid) {
-        QStringList out;
-        QSqlQuery q =
-            s.query(QStringLiteral("select sat, cat, fbh, avg, am, tta, lefts from"
-                                   " food_person_used_and_left where desID=:A order by sat, od, fbh"),
-                    {{QStringLiteral("A"), desid}});
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < 7; ++i)
-                cells << shortest_decimal(q.value(i).toString());
-            out << cells.join(QLatin1Char(' '));
-        }
-        return out;
+        return lines(QStringLiteral("select sat, cat, fbh, avg, am, tta, lefts from"
+                                    " food_person_used_and_left where desID=:A order by sat, od, fbh"),
+                     {{QStringLiteral("A"), desid}});
     }
     bool absent(int desid, int sat, const QString& column) {
         return s.run(

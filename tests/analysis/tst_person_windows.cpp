@@ -4,6 +4,8 @@
 // (adding and deleting foods), the child picker, and the record list in both modes.
 #include "analysis_results_view.h"
 #include "clock.h"
+#include "dining_fixture.h"
+#include "dining_grid_edit.h"
 #include "dining_rows_model.h"
 #include "group_wizard_pages.h"
 #include "person_fixture.h"
@@ -25,35 +27,19 @@
 #include <QTest>
 
 using namespace yb;
+using yb::test::edit;
+using yb::test::k_absence;
+using yb::test::k_leftover;
 using yb::test::k_monday;
+using yb::test::row_of;
 
 namespace {
 
-const QString k_absence = QStringLiteral(" 缺勤人数不能小于0 或者大于 在校学生总数 !");
-const QString k_leftover = QStringLiteral("剩余量 错误!!  剩余量 不能 大于总量 或者 小于 0");
-
-struct Fixture : test::SessionFixture {
+struct Fixture : test::DiningFixture {
     Fixture()
-        : SessionFixture(QStringLiteral("personwin")) {}
-    bool open() {
-        if (!open_session() || !test::add_person_school(s))
-            return false;
-        dm.refresh_session_settings();
-        return true;
-    }
+        : DiningFixture(QStringLiteral("personwin"), &test::add_person_school) {}
     int count(const QString& table) { return one(QStringLiteral("select count(*) from ") + table).toInt(); }
 };
-
-bool edit(DiningRowsModel* m, int row, const QString& field, const QString& value) {
-    return m->setData(m->index(row, m->column_of(field)), value);
-}
-
-int row_of(DiningRowsModel* m, const QString& field, const QString& value) {
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->record(r).value(field).toString() == value)
-            return r;
-    return -1;
-}
 
 IndividualWizardStart new_week(const QString& method) {
     IndividualWizardStart s;
