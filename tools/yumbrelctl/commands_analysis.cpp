@@ -1,14 +1,11 @@
 #include "analysis_report_source.h"
 #include "clock.h"
 #include "ctl.h"
-#include "decimal_text.h"
+#include "dining_output.h"
 #include "dm.h"
 #include "group_analysis.h"
 #include "group_record.h"
 #include "headcount.h"
-#include "record_json.h"
-
-#include <QSqlRecord>
 
 namespace yb {
 
@@ -16,25 +13,6 @@ namespace {
 
 // The command line prints reports too ("report pdf"): the analyses' data source is there for them.
 const bool k_sources_registered = (register_analysis_report_sources(), true);
-
-// Takes "--name VALUE" out of `a`; false when the option is there without a value.
-bool take_option(QStringList& a, const QString& name, QString* value) {
-    const qsizetype i = a.indexOf(name);
-    if (i < 0)
-        return true;
-    if (i + 1 >= a.size())
-        return false;
-    *value = a[i + 1];
-    a.remove(i, 2);
-    return true;
-}
-
-QString cell(const QVariant& v) {
-    if (v.isNull())
-        return {};
-    const auto d = DecimalText::parse(v.toString());
-    return d ? d->shortest() : v.toString();
-}
 
 // group build yyyy-MM-dd 称重法|记账法 [--menu SID]
 int build(Ctl& c, QStringList a) {
@@ -72,22 +50,13 @@ int build(Ctl& c, QStringList a) {
     }
     if (!update_group_persons(sql, monday))
         return c.fail(sql.error());
-    QSqlQuery r = sql.query(QStringLiteral("select * from food_all_ana where desid=:A"),
-                            {{QStringLiteral("A"), o.record->desid}});
-    if (!sql.ok() || !r.next())
-        return c.fail(sql.error());
-    c.out() << record_object_json(r.record()) << Qt::endl;
-    QSqlQuery rows = sql.query(QStringLiteral("select sat, cat, od, fbh, avg, am, tta, lefts from"
-                                              " food_day_used_and_left where sdate=:A order by sat, od, fbh"),
-                               {{QStringLiteral("A"), monday}});
-    while (sql.ok() && rows.next()) {
-        QStringList cells;
-        // The meal and the food number are text ("011111" keeps its zero); the rest numbers.
-        for (int i = 0; i < 8; ++i)
-            cells << (i == 1 || i == 3 ? rows.value(i).toString() : cell(rows.value(i)));
-        c.out() << cells.join(QLatin1Char('\t')) << Qt::endl;
-    }
-    return sql.ok() ? 0 : c.fail(sql.error());
+    return print_dining_record(
+        c, sql,
+        {QStringLiteral("select * from food_all_ana where desid=:A"),
+         {{QStringLiteral("A"), o.record->desid}}},
+        {QStringLiteral("select sat, cat, od, fbh, avg, am, tta, lefts from"
+                        " food_day_used_and_left where sdate=:A order by sat, od, fbh"),
+         {{QStringLiteral("A"), monday}}});
 }
 
 // analysis group DESID [--cost FILE]

@@ -1,58 +1,23 @@
 #include "clock.h"
 #include "ctl.h"
-#include "decimal_text.h"
+#include "dining_output.h"
 #include "dm.h"
 #include "group_analysis.h"
 #include "person_analysis.h"
 #include "person_record.h"
-#include "record_json.h"
-
-#include <QSqlRecord>
 
 namespace yb {
 
 namespace {
 
-// Takes "--name VALUE" out of `a` into `value` (and notes that it was there); false when the
-// option is there without a value.
-bool take_option(QStringList& a, const QString& name, QString* value, bool* present = nullptr) {
-    const qsizetype i = a.indexOf(name);
-    if (present)
-        *present = i >= 0;
-    if (i < 0)
-        return true;
-    if (i + 1 >= a.size())
-        return false;
-    *value = a[i + 1];
-    a.remove(i, 2);
-    return true;
-}
-
-QString cell(const QVariant& v) {
-    if (v.isNull())
-        return {};
-    const auto d = DecimalText::parse(v.toString());
-    return d ? d->shortest() : v.toString();
-}
-
 // The record as one JSON line, then its weighing rows.
 int print_record(Ctl& c, Sql& sql, int desid) {
-    QSqlQuery r = sql.query(QStringLiteral("select * from food_person_ana where desid=:A"),
-                            {{QStringLiteral("A"), desid}});
-    if (!sql.ok() || !r.next())
-        return c.fail(sql.error());
-    c.out() << record_object_json(r.record()) << Qt::endl;
-    QSqlQuery rows =
-        sql.query(QStringLiteral("select sat, cat, od, fbh, avg, am, tta, lefts from"
-                                 " food_person_used_and_left where desID=:A order by sat, od, fbh"),
-                  {{QStringLiteral("A"), desid}});
-    while (sql.ok() && rows.next()) {
-        QStringList cells;
-        for (int i = 0; i < 8; ++i)
-            cells << (i == 1 || i == 3 ? rows.value(i).toString() : cell(rows.value(i)));
-        c.out() << cells.join(QLatin1Char('\t')) << Qt::endl;
-    }
-    return sql.ok() ? 0 : c.fail(sql.error());
+    return print_dining_record(
+        c, sql,
+        {QStringLiteral("select * from food_person_ana where desid=:A"), {{QStringLiteral("A"), desid}}},
+        {QStringLiteral("select sat, cat, od, fbh, avg, am, tta, lefts from"
+                        " food_person_used_and_left where desID=:A order by sat, od, fbh"),
+         {{QStringLiteral("A"), desid}}});
 }
 
 // person build yyyy-MM-dd 称重法|记账法 --name NAME --birth yyyy-MM-dd --sex 男|女|"" [--menu SID]

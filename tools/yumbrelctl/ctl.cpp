@@ -123,4 +123,17 @@ int Ctl::usage(const QString& text) {
     return 2;
 }
 
+bool take_option(QStringList& args, const QString& name, QString* value, bool* present) {
+    const qsizetype i = args.indexOf(name);
+    if (present)
+        *present = i >= 0;
+    if (i < 0)
+        return true;
+    if (i + 1 >= args.size())
+        return false;
+    *value = args[i + 1];
+    args.remove(i, 2);
+    return true;
+}
+
 } // namespace yb

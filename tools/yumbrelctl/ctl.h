@@ -45,6 +45,10 @@ struct CtlCommand {
     QString description = {};
 };
 
+/// Takes "--name VALUE" out of `args` into `value` (and notes in `present` whether the option was
+/// there); false when the option is there without a value.
+bool take_option(QStringList& args, const QString& name, QString* value, bool* present = nullptr);
+
 /// Every registered subcommand.
 QList<CtlCommand>& ctl_commands();
 
