@@ -15,23 +15,16 @@
 #include "sample_data.h"
 #include "service_client.h"
 #include "settings_window.h"
+#include "shot_helpers.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace yb {
 
 namespace {
-
-void settle(int ms = 300) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void shoot(QWidget* w, const QString& dir, const char* name) {
     w->show();

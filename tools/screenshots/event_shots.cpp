@@ -4,22 +4,15 @@
 #include "event_windows.h"
 #include "record_grid.h"
 #include "sample_data.h"
+#include "shot_helpers.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 namespace yb {
 
 namespace {
-
-void settle(int ms = 300) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void shoot(QWidget* w, const QString& dir, const char* name) {
     w->show();

@@ -13,29 +13,22 @@
 #include "report_engine.h"
 #include "report_params.h"
 #include "sample_data.h"
+#include "shot_helpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 
 #include <cmath>
 
 namespace yb {
 
 namespace {
-
-void settle(int ms = 300) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void save(QWidget* w, const QString& dir, const QString& name) {
     w->show();

@@ -7,41 +7,20 @@
 #include "group_record.h"
 #include "group_wizard.h"
 #include "group_wizard_pages.h"
-#include "record_grid.h"
-#include "report_engine.h"
 #include "sample_data.h"
+#include "shot_helpers.h"
 #include "week_report_upload.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QEventLoop>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace yb {
 
 namespace {
 
-void settle(int ms = 300) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void save(QWidget* w, const QString& dir, const QString& name) {
-    settle();
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
 void export_reports(TDM1& dm, const QString& dir, const GroupRecord& r, const QString& prefix) {
-    Sql sql = dm.sql();
-    for (const ReportRef& ref : week_reports(sql, r)) {
-        QString error;
-        const QString file = QDir(dir).filePath(prefix + ref.id + QStringLiteral(".pdf"));
-        if (!exportreport(report_template_path(ref.fr3name), group_report_params(r), 0, file, &error))
-            qWarning("report %s: %s", qPrintable(ref.fr3name), qPrintable(error));
-    }
+    export_dining_reports(dm, dir, group_report_category(r), group_report_params(r), prefix);
 }
 
 } // namespace
@@ -63,28 +42,24 @@ void shoot_group(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
         sample_run(sql, QStringLiteral("update food_age_attend set n1=2, m1=3 where sdate=:A and age=4"),
                    {{QStringLiteral("A"), monday}});
         w.attendance_page()->load(*w.record());
-        save(&w, dir, QStringLiteral("group_1_attendance"));
+        save_settled(&w, dir, QStringLiteral("group_1_attendance"));
         w.next();
-        w.menu_page()->years()->setCurrentIndex(
-            w.menu_page()->years()->findText(QString::number(monday.year())));
-        for (int r = 0; r < w.menu_page()->grid()->row_count(); ++r)
-            if (w.menu_page()->grid()->value(QStringLiteral("sid"), r).toInt() == sid)
-                w.menu_page()->grid()->select_row(r);
-        save(&w, dir, QStringLiteral("group_2_menu"));
+        choose_menu(w.menu_page(), sid, monday);
+        save_settled(&w, dir, QStringLiteral("group_2_menu"));
         w.next();
         // What a kitchen leaves over: about a tenth of each dish.
         sample_run(sql,
                    QStringLiteral("update food_day_used_and_left set lefts=ROUND(tta*0.1, 2) where sdate=:A"),
                    {{QStringLiteral("A"), monday}});
         w.leftovers_page()->load(*w.record());
-        save(&w, dir, QStringLiteral("group_3_leftovers_day"));
+        save_settled(&w, dir, QStringLiteral("group_3_leftovers_day"));
         w.leftovers_page()->sheets()->setCurrentIndex(1);
-        save(&w, dir, QStringLiteral("group_3_leftovers_week"));
+        save_settled(&w, dir, QStringLiteral("group_3_leftovers_week"));
         w.leftovers_page()->sheets()->setCurrentIndex(0);
         w.next();
         for (int t = 0; t < w.results_view()->count(); ++t) {
             w.results_view()->setCurrentIndex(t);
-            save(&w, dir, QStringLiteral("group_5_results_%1").arg(t + 1));
+            save_settled(&w, dir, QStringLiteral("group_5_results_%1").arg(t + 1));
         }
         if (w.record())
             export_reports(dm, dir, *w.record(), QStringLiteral("group_report_"));
@@ -118,9 +93,9 @@ void shoot_group(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
                 " from food_day_used_and_left where sdate=:C group by fbh order by fbh limit 12"),
             {{QStringLiteral("A"), next}, {QStringLiteral("B"), r.desid}, {QStringLiteral("C"), monday}});
         w.bookkeeping_page()->load(r);
-        save(&w, dir, QStringLiteral("group_4_bookkeeping"));
+        save_settled(&w, dir, QStringLiteral("group_4_bookkeeping"));
         w.next();
-        save(&w, dir, QStringLiteral("group_6_bookkeeping_results"));
+        save_settled(&w, dir, QStringLiteral("group_6_bookkeeping_results"));
         export_reports(dm, dir, r, QStringLiteral("group_bookkeeping_report_"));
     }
     {
@@ -128,7 +103,7 @@ void shoot_group(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
         auto* years = w.findChild<QComboBox*>(QStringLiteral("years"));
         years->setCurrentIndex(years->findText(QString::number(monday.year())));
         w.show();
-        save(&w, dir, QStringLiteral("group_list"));
+        save_settled(&w, dir, QStringLiteral("group_list"));
     }
 }
 

@@ -4,22 +4,15 @@
 #include "growth_chart_paint.h"
 #include "growth_chart_window.h"
 #include "sample_data.h"
+#include "shot_helpers.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace yb {
 
 namespace {
-
-void settle(int ms = 300) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Exam {
     const char* date;

@@ -39,6 +39,7 @@
 #include "settings_window.h"
 #include "sharing_shots.h"
 #include "shipped_files.h"
+#include "shot_helpers.h"
 #include "shots_maintenance.h"
 #include "shots_templates.h"
 #include "standard_shots.h"
@@ -53,7 +54,6 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace yb;
@@ -62,12 +62,6 @@ namespace {
 
 void save(QWidget* w, const QString& dir, const QString& name) {
     w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
-void settle(int ms = 300) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void shoot_school(TDM1& dm, const QString& dir) {

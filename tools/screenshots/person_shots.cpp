@@ -7,47 +7,24 @@
 #include "person_analysis.h"
 #include "person_list_window.h"
 #include "person_wizard.h"
-#include "record_grid.h"
-#include "report_engine.h"
-#include "report_list.h"
 #include "sample_data.h"
+#include "shot_helpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace yb {
 
 namespace {
-
-void settle(int ms = 300) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void save(QWidget* w, const QString& dir, const QString& name) {
-    settle();
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
 
 void export_reports(TDM1& dm, const QString& dir, int desid, const QString& prefix) {
     Sql sql = dm.sql();
     const std::optional<PersonRecord> r = person_record_by_desid(sql, desid);
     if (!r)
         return;
-    const int category = person_report_category(*r);
-    for (const QString& name : list_reports(sql, category)) {
-        const ReportRef ref = find_report(sql, name, category);
-        QString error;
-        const QString file = QDir(dir).filePath(prefix + ref.id + QStringLiteral(".pdf"));
-        if (!exportreport(report_template_path(ref.fr3name), person_report_params(*r), 0, file, &error))
-            qWarning("report %s: %s", qPrintable(ref.fr3name), qPrintable(error));
-    }
+    export_dining_reports(dm, dir, person_report_category(*r), person_report_params(*r), prefix);
 }
 
 } // namespace
@@ -65,14 +42,10 @@ void shoot_person(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
         w.show();
         w.name_edit()->setText(QStringLiteral("王小明"));
         w.birth_edit()->setDate(QDate(2020, 3, 15));
-        save(&w, dir, QStringLiteral("person_1_child"));
+        save_settled(&w, dir, QStringLiteral("person_1_child"));
         w.next();
-        w.menu_page()->years()->setCurrentIndex(
-            w.menu_page()->years()->findText(QString::number(monday.year())));
-        for (int r = 0; r < w.menu_page()->grid()->row_count(); ++r)
-            if (w.menu_page()->grid()->value(QStringLiteral("sid"), r).toInt() == sid)
-                w.menu_page()->grid()->select_row(r);
-        save(&w, dir, QStringLiteral("person_2_menu"));
+        choose_menu(w.menu_page(), sid, monday);
+        save_settled(&w, dir, QStringLiteral("person_2_menu"));
         w.next();
         desid = w.desid();
         // Missed lunch on Wednesday.
@@ -80,7 +53,7 @@ void shoot_person(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
                    {{QStringLiteral("A"), desid}});
         w.back();
         w.next();
-        save(&w, dir, QStringLiteral("person_3_attendance"));
+        save_settled(&w, dir, QStringLiteral("person_3_attendance"));
         w.next();
         // What a child leaves: about a fifth of each portion.
         sample_run(
@@ -89,16 +62,16 @@ void shoot_person(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
             {{QStringLiteral("A"), desid}});
         w.back();
         w.next();
-        save(&w, dir, QStringLiteral("person_4_leftovers_day"));
+        save_settled(&w, dir, QStringLiteral("person_4_leftovers_day"));
         w.sheets()->setCurrentIndex(1);
-        save(&w, dir, QStringLiteral("person_4_leftovers_week"));
+        save_settled(&w, dir, QStringLiteral("person_4_leftovers_week"));
         w.sheets()->setCurrentIndex(0);
         w.next();
         for (int t = 0; t < w.results_view()->count(); ++t) {
             if (!w.results_view()->isTabVisible(t))
                 continue;
             w.results_view()->setCurrentIndex(t);
-            save(&w, dir, QStringLiteral("person_5_results_%1").arg(t + 1));
+            save_settled(&w, dir, QStringLiteral("person_5_results_%1").arg(t + 1));
         }
         w.accept();
         export_reports(dm, dir, desid, QStringLiteral("person_report_"));
@@ -124,21 +97,21 @@ void shoot_person(TDM1& dm, const QString& dir, int sid, const QDate& monday) {
                    {{QStringLiteral("A"), book}, {QStringLiteral("B"), desid}});
         w.back();
         w.next();
-        save(&w, dir, QStringLiteral("person_6_bookkeeping"));
+        save_settled(&w, dir, QStringLiteral("person_6_bookkeeping"));
         w.next();
-        save(&w, dir, QStringLiteral("person_6_bookkeeping_results"));
+        save_settled(&w, dir, QStringLiteral("person_6_bookkeeping_results"));
         w.accept();
         export_reports(dm, dir, book, QStringLiteral("person_bookkeeping_report_"));
     }
     {
         TForm12 w(dm, services, false);
         w.show();
-        save(&w, dir, QStringLiteral("person_list"));
+        save_settled(&w, dir, QStringLiteral("person_list"));
     }
     {
         TForm12 w(dm, services, true);
         w.show();
-        save(&w, dir, QStringLiteral("person_list_view"));
+        save_settled(&w, dir, QStringLiteral("person_list_view"));
     }
 }
 

@@ -8,25 +8,18 @@
 #include "sample_data.h"
 #include "service_client.h"
 #include "service_double.h"
+#include "shot_helpers.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace yb {
 
 namespace {
-
-void settle(int ms = 300) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void shoot(QWidget* w, const QString& dir, const char* name) {
     w->show();

@@ -9,23 +9,16 @@
 #include "sample_data.h"
 #include "service_client.h"
 #include "service_double.h"
+#include "shot_helpers.h"
 
 #include <QDateEdit>
 #include <QDir>
-#include <QEventLoop>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace yb {
 
 namespace {
-
-void settle(int ms = 300) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void shoot(QWidget* w, const QString& dir, const QString& name) {
     w->show();

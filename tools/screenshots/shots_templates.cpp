@@ -8,25 +8,18 @@
 #include "report_engine.h"
 #include "report_params.h"
 #include "sample_data.h"
+#include "shot_helpers.h"
 #include "template_list_window.h"
 #include "template_store.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace yb {
 
 namespace {
-
-void settle(int ms = 300) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void save(QWidget* w, const QString& dir, const QString& name) {
     w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
