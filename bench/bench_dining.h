@@ -11,6 +11,14 @@ namespace yb::bench {
 
 inline const char* const k_meals[] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
 
+/// The first 400 foods the weeks are made of; empty (with a message) when the food table is.
+inline QStringList dining_foods(Sql& s) {
+    const QStringList foods = food_ids(s, 400);
+    if (foods.isEmpty())
+        out() << "no foods in the reference data" << Qt::endl;
+    return foods;
+}
+
 /// The full menu (sid 1): five dishes of five foods in every meal of every day.
 inline bool add_full_menu(Sql& s, const QStringList& foods) {
     QRandomGenerator rng(7);

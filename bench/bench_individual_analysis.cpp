@@ -137,11 +137,9 @@ int main(int argc, char** argv) {
     if (!bench::open_session(dm))
         return 1;
     Sql s = dm.sql();
-    const QStringList foods = bench::food_ids(s, 400);
-    if (foods.isEmpty()) {
-        out << "no foods in the reference data" << Qt::endl;
+    const QStringList foods = bench::dining_foods(s);
+    if (foods.isEmpty())
         return 1;
-    }
     if (!bench::set_school_meals(s) ||
         !run(s, QStringLiteral(
                     "insert into dris_v2 (sid, called, AGE, sex, ENGK, PR, FA_W, CARB, VA, Vb1, VB2, VB3, VC,"
