@@ -74,21 +74,10 @@ ExamExportResult export_exam_rows(const QList<QSqlRecord>& rows, int columns, co
     const int n = qBound(1, columns, int(all.size()));
     XlsxWriter w(path);
     w.add_sheet(QStringLiteral("体检结果"));
-    CellStyle title;
-    title.font_name = QStringLiteral("宋体");
-    title.font_size = 11;
-    title.align = CellStyle::Align::center;
-    title.border = true;
-    CellStyle data = title;
-    data.font_size = 9;
-    CellStyle date = data;
-    date.number_format = QStringLiteral("yyyy-mm-dd");
-    const int title_style = w.style(title);
-    const int data_style = w.style(data);
-    const int date_style = w.style(date);
+    const TableStyles styles = add_table_styles(w);
 
     for (int c = 0; c < n; ++c) {
-        w.write_text(0, c, QString::fromUtf8(all[size_t(c)].sheet_title), title_style);
+        w.write_text(0, c, QString::fromUtf8(all[size_t(c)].sheet_title), styles.caption);
         w.set_column_width(c, c, column_width(all[size_t(c)]));
     }
     w.set_row_height(0, 20);
@@ -99,13 +88,13 @@ ExamExportResult export_exam_rows(const QList<QSqlRecord>& rows, int columns, co
             const QVariant v = rec.value(QLatin1String(col.field));
             const QString text = v.toString();
             if (v.isNull() || text.isEmpty()) {
-                w.write_blank(r, c, col.kind == Kind::date ? date_style : data_style);
+                w.write_blank(r, c, col.kind == Kind::date ? styles.date : styles.data);
             } else if (col.kind == Kind::date && v.toDate().isValid()) {
-                w.write_date(r, c, v.toDate(), date_style);
+                w.write_date(r, c, v.toDate(), styles.date);
             } else if (col.kind == Kind::number && DecimalText::parse(text)) {
-                w.write_number(r, c, DecimalText::parse(text)->to_double(), data_style);
+                w.write_number(r, c, DecimalText::parse(text)->to_double(), styles.data);
             } else {
-                w.write_text(r, c, text, data_style); // a measurement typed as text stays what it was
+                w.write_text(r, c, text, styles.data); // a measurement typed as text stays what it was
             }
         }
         ++r;
@@ -126,15 +115,11 @@ ExamImportCheck check_exam_sheet(const SheetData& sheet) {
 
     // The titles: the first used row; the first column carrying a title wins.
     const int title_row = sheet.first_used_row();
-    QHash<int, int> sheet_col; // index of exam_columns() → column of the sheet
-    if (title_row >= 0) {
-        for (const auto& [col, cell] : sheet.row(title_row)) {
-            const QString text = cell.display().trimmed();
-            for (int c = 0; c < int(all.size()); ++c)
-                if (text == QString::fromUtf8(all[size_t(c)].sheet_title) && !sheet_col.contains(c))
-                    sheet_col.insert(c, col);
-        }
-    }
+    QStringList titles;
+    for (const ExamColumn& col : all)
+        titles << QString::fromUtf8(col.sheet_title);
+    // index of exam_columns() → column of the sheet
+    const QHash<int, int> sheet_col = caption_columns(sheet, title_row, titles);
     const std::pair<int, const char*> required[] = {{col_id, "学号"},     {col_name, "姓名"},
                                                     {col_class, "班级"},  {col_sex, "性别"},
                                                     {col_height, "身高"}, {col_weight, "体重"}};
@@ -155,12 +140,7 @@ ExamImportCheck check_exam_sheet(const SheetData& sheet) {
         row.number = r - title_row;
         QStringList shown; // as the sheet shows it, for the messages
         for (const int c : std::as_const(plan.columns)) {
-            const SheetCell* cell = sheet.cell(r, sheet_col.value(c));
-            QString text;
-            if (cell && cell->kind == SheetCell::Kind::date)
-                text = cell->date_time.date().toString(QStringLiteral("yyyy-MM-dd"));
-            else if (cell)
-                text = cell->display().trimmed();
+            const QString text = import_text(sheet.cell(r, sheet_col.value(c)));
             shown << text;
             if (text == QStringLiteral("NULL"))
                 row.values << std::nullopt;

@@ -39,21 +39,10 @@ ChildExportResult export_children(const QList<QSqlRecord>& children, const QStri
     const auto& columns = child_sheet_columns();
     XlsxWriter w(path);
     w.add_sheet(QStringLiteral("在校学生"));
-    CellStyle caption;
-    caption.font_name = QStringLiteral("宋体");
-    caption.font_size = 11;
-    caption.align = CellStyle::Align::center;
-    caption.border = true;
-    CellStyle data = caption;
-    data.font_size = 9;
-    CellStyle date = data;
-    date.number_format = QStringLiteral("yyyy-mm-dd");
-    const int caption_style = w.style(caption);
-    const int data_style = w.style(data);
-    const int date_style = w.style(date);
+    const TableStyles styles = add_table_styles(w);
 
     for (int c = 0; c < int(columns.size()); ++c) {
-        w.write_text(0, c, columns[size_t(c)].caption, caption_style);
+        w.write_text(0, c, columns[size_t(c)].caption, styles.caption);
         w.set_column_width(c, c, k_widths[c]);
     }
     w.set_row_height(0, 20);
@@ -63,15 +52,15 @@ ChildExportResult export_children(const QList<QSqlRecord>& children, const QStri
             const ChildColumn& col = columns[size_t(c)];
             const QVariant v = child.value(col.field);
             if (v.isNull() || v.toString().isEmpty()) {
-                w.write_blank(row, c, col.date ? date_style : data_style);
+                w.write_blank(row, c, col.date ? styles.date : styles.data);
             } else if (col.date) {
                 const QDate d = v.toDate();
                 if (d.isValid())
-                    w.write_date(row, c, d, date_style);
+                    w.write_date(row, c, d, styles.date);
                 else
-                    w.write_text(row, c, v.toString(), data_style);
+                    w.write_text(row, c, v.toString(), styles.data);
             } else {
-                w.write_text(row, c, v.toString(), data_style);
+                w.write_text(row, c, v.toString(), styles.data);
             }
         }
         ++row;
@@ -93,15 +82,11 @@ ChildImportCheck check_children_sheet(const SheetData& sheet) {
 
     // The captions: the first used row; the first column carrying a caption wins.
     const int caption_row = sheet.first_used_row();
-    QHash<int, int> sheet_col; // column of child_sheet_columns() → column of the sheet
-    if (caption_row >= 0) {
-        for (const auto& [col, cell] : sheet.row(caption_row)) {
-            const QString text = cell.display().trimmed();
-            for (int c = 0; c < int(columns.size()); ++c)
-                if (columns[size_t(c)].caption == text && !sheet_col.contains(c))
-                    sheet_col.insert(c, col);
-        }
-    }
+    QStringList captions;
+    for (const ChildColumn& col : columns)
+        captions << col.caption;
+    // column of child_sheet_columns() → column of the sheet
+    const QHash<int, int> sheet_col = caption_columns(sheet, caption_row, captions);
     const std::pair<int, const char*> required[] = {
         {col_bh, "学号"}, {col_name, "姓名"}, {col_class, "班级"}, {col_sex, "性别"}};
     for (const auto& [c, name] : required) {
@@ -120,12 +105,7 @@ ChildImportCheck check_children_sheet(const SheetData& sheet) {
         row.sheet_row = r + 1;
         QStringList raw; // as the sheet shows it, for the messages
         for (const int c : std::as_const(plan.columns)) {
-            const SheetCell* cell = sheet.cell(r, sheet_col.value(c));
-            QString text;
-            if (cell && cell->kind == SheetCell::Kind::date)
-                text = cell->date_time.date().toString(QStringLiteral("yyyy-MM-dd"));
-            else if (cell)
-                text = cell->display().trimmed();
+            const QString text = import_text(sheet.cell(r, sheet_col.value(c)));
             raw << text;
             row.values << text;
         }

@@ -167,4 +167,25 @@ const SheetData::Row& SheetData::row(int row) const {
     return r == m_rows.end() ? empty : r->second;
 }
 
+QHash<int, int> caption_columns(const SheetData& sheet, int row, const QStringList& captions) {
+    QHash<int, int> found;
+    if (row < 0)
+        return found;
+    for (const auto& [col, cell] : sheet.row(row)) {
+        const QString text = cell.display().trimmed();
+        for (int c = 0; c < captions.size(); ++c)
+            if (captions[c] == text && !found.contains(c))
+                found.insert(c, col);
+    }
+    return found;
+}
+
+QString import_text(const SheetCell* cell) {
+    if (cell && cell->kind == SheetCell::Kind::date)
+        return cell->date_time.date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (cell)
+        return cell->display().trimmed();
+    return {};
+}
+
 } // namespace yb

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -74,5 +76,13 @@ private:
     std::map<int, Row> m_rows;
     qsizetype m_cells = 0;
 };
+
+/// Where an import finds its columns: for each of `captions`, the sheet column in `row` whose
+/// text (trimmed) is that caption; the first such column wins, a caption not there is left out.
+/// Keys are indices into `captions`.
+QHash<int, int> caption_columns(const SheetData& sheet, int row, const QStringList& captions);
+/// A cell's text as an import reads it: a date as yyyy-MM-dd, anything else as it is shown,
+/// trimmed; empty without a cell.
+QString import_text(const SheetCell* cell);
 
 } // namespace yb

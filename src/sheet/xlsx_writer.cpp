@@ -266,4 +266,21 @@ bool XlsxWriter::finish(QString* error) {
     return true;
 }
 
+TableStyles add_table_styles(XlsxWriter& w) {
+    CellStyle caption;
+    caption.font_name = QStringLiteral("宋体");
+    caption.font_size = 11;
+    caption.align = CellStyle::Align::center;
+    caption.border = true;
+    CellStyle data = caption;
+    data.font_size = 9;
+    CellStyle date = data;
+    date.number_format = QStringLiteral("yyyy-mm-dd");
+    TableStyles styles;
+    styles.caption = w.style(caption);
+    styles.data = w.style(data);
+    styles.date = w.style(date);
+    return styles;
+}
+
 } // namespace yb

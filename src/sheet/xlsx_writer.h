@@ -76,4 +76,13 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+/// The styles of a plain table export: captions in 11-point 宋体, data in 9-point, dates shown as
+/// yyyy-mm-dd; every cell centred and framed with thin lines.
+struct TableStyles {
+    int caption = -1;
+    int data = -1;
+    int date = -1;
+};
+TableStyles add_table_styles(XlsxWriter& w);
+
 } // namespace yb
