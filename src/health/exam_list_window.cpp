@@ -1,5 +1,6 @@
 #include "exam_list_window.h"
 
+#include "busy_cursor.h"
 #include "buttons.h"
 #include "clock.h"
 #include "dm.h"
@@ -13,11 +14,10 @@
 #include "report_engine.h"
 #include "report_params.h"
 #include "report_preview.h"
+#include "sheet_files.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,16 +35,9 @@ namespace {
 
 const QString k_no_exam_row = QStringLiteral("请先增加一个检查项目");
 const QString k_no_child_row = QStringLiteral("请先增加一个儿童检查数据");
-const QString k_sheet_filter = QStringLiteral("Excel 文件 (*.xlsx)");
 
 const char* const k_score_titles[] = {"WAZ(年龄别体重)", "HAZ(年龄别身高)", "WHZ(身高别体重)",
                                       "BAZ(年龄别BMI)"};
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -363,12 +356,9 @@ void Tchild_phexam_list::export_sheet(int columns) {
         prompt().message(QStringLiteral("没有数据可以导出"));
         return;
     }
-    std::optional<QString> path =
-        prompt().save_file(QStringLiteral("保存为"), QDir::homePath(), k_sheet_filter);
-    if (!path || path->isEmpty())
+    const std::optional<QString> path = ask_xlsx_export_path();
+    if (!path)
         return;
-    if (!path->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        *path += QStringLiteral(".xlsx");
     ExamExportResult r;
     {
         BusyCursor busy;
@@ -378,15 +368,13 @@ void Tchild_phexam_list::export_sheet(int columns) {
         prompt().message(QStringLiteral("导出失败: ") + r.error);
         return;
     }
-    if (prompt().ok_cancel(QStringLiteral("是否立即打开 excel 文件 ？"), QStringLiteral("导出完成"),
-                           PromptIcon::Question))
+    if (ask_open_export())
         open_file(*path);
 }
 
 void Tchild_phexam_list::import_sheet() {
-    const std::optional<QString> path =
-        prompt().open_file(QStringLiteral("输入保存的 excel 文件"), QDir::homePath(), k_sheet_filter);
-    if (!path || path->isEmpty())
+    const std::optional<QString> path = ask_xlsx_import_path();
+    if (!path)
         return;
     ExamImportResult r;
     {

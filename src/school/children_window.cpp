@@ -1,16 +1,16 @@
 #include "children_window.h"
 
+#include "busy_cursor.h"
 #include "buttons.h"
 #include "child_editor.h"
 #include "children_sheet.h"
 #include "clock.h"
 #include "dm.h"
 #include "prompt.h"
+#include "sheet_files.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,14 +27,6 @@ namespace yb {
 namespace {
 
 const QString k_no_row = QStringLiteral("没有选中任何行！");
-const QString k_sheet_filter = QStringLiteral("Excel 文件 (*.xlsx)");
-
-// A wait cursor for the length of a long step.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -250,12 +242,9 @@ void ChildRegistry::export_sheet() {
         prompt().message(QStringLiteral("没有数据可以导出"));
         return;
     }
-    std::optional<QString> path =
-        prompt().save_file(QStringLiteral("保存为"), QDir::homePath(), k_sheet_filter);
-    if (!path || path->isEmpty())
+    const std::optional<QString> path = ask_xlsx_export_path();
+    if (!path)
         return;
-    if (!path->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        *path += QStringLiteral(".xlsx");
     QList<QSqlRecord> children;
     for (int r = 0; r < m_grid->row_count(); ++r)
         children << m_grid->record(r);
@@ -268,15 +257,13 @@ void ChildRegistry::export_sheet() {
         prompt().message(QStringLiteral("导出失败: ") + result.error);
         return;
     }
-    if (prompt().ok_cancel(QStringLiteral("是否立即打开 excel 文件 ？"), QStringLiteral("导出完成"),
-                           PromptIcon::Question))
+    if (ask_open_export())
         open_file(*path);
 }
 
 void ChildRegistry::import_sheet() {
-    const std::optional<QString> path =
-        prompt().open_file(QStringLiteral("输入保存的 excel 文件"), QDir::homePath(), k_sheet_filter);
-    if (!path || path->isEmpty())
+    const std::optional<QString> path = ask_xlsx_import_path();
+    if (!path)
         return;
     ChildImportResult result;
     {

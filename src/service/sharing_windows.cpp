@@ -6,7 +6,6 @@
 #include "recommended_dish_window.h"
 #include "service_client.h"
 
-#include <QApplication>
 #include <QLabel>
 
 namespace yb {
@@ -18,14 +17,6 @@ QLabel* make_standalone_note(const SharingServices& services, QWidget* parent) {
     note->setObjectName(QStringLiteral("standalone_note"));
     note->setWordWrap(true);
     return note;
-}
-
-BusyCursor::BusyCursor() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor() {
-    QApplication::restoreOverrideCursor();
 }
 
 void open_menu_upload(TDM1& dm, const SharingServices& services, QWidget* parent) {

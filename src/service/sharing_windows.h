@@ -1,5 +1,7 @@
 #pragma once
 
+#include "busy_cursor.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,14 +27,6 @@ struct SharingServices {
 
 /// The note a sharing window shows at its top when no service is configured; nullptr otherwise.
 QLabel* make_standalone_note(const SharingServices& services, QWidget* parent);
-
-/// The busy cursor while a request to the service runs.
-struct BusyCursor {
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 /// The three windows, modal.
 void open_menu_upload(TDM1& dm, const SharingServices& services, QWidget* parent);
