@@ -11,6 +11,7 @@
 // 4. a promotion (20 classes, 150 graduates); target < 1 s;
 // 5. a year of leavers in "离园儿童信息" (about 200 rows); target < 50 ms; and the server's plan.
 #include "bench_common.h"
+#include "bench_school.h"
 #include "children.h"
 #include "children_sheet.h"
 #include "children_window.h"
@@ -30,9 +31,13 @@
 
 using namespace yb;
 using bench::BenchHome;
+using bench::child_name;
 using bench::int_option;
+using bench::k_levels;
 using bench::median;
 using bench::run;
+using bench::surname_of;
+using bench::timed;
 
 namespace {
 
@@ -41,19 +46,6 @@ QTextStream& out = bench::out();
 QString ms(double v) {
     return QString::number(v, 'f', 2) + QStringLiteral(" ms");
 }
-
-template <typename F> double timed(F&& what) {
-    QElapsedTimer t;
-    t.start();
-    what();
-    QApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
-}
-
-const char* const k_surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周"};
-const char* const k_given[] = {"子涵", "欣怡", "梓轩", "浩然", "雨桐", "宇航", "思彤", "俊杰",
-                               "诗涵", "博文", "一诺", "可馨", "明轩", "语嫣", "天佑"};
-const char* const k_levels[] = {"大", "中", "小", "托"};
 
 // 20 classes, five per level, oldest first; each level moves to the one above, 大 graduates.
 bool make_classes(Sql& sql) {
@@ -75,15 +67,14 @@ bool make_classes(Sql& sql) {
 }
 
 QString child_values(int i, const QString& class_name, const QString& extra) {
-    const QString name = QString::fromUtf8(k_surnames[i % 10]) + QString::fromUtf8(k_given[(i / 10) % 15]);
+    const QString name = child_name(i);
     return QStringLiteral("('%1', '%2', '%3', '%4', '%5', '3.%6', '39', '自然产', '母乳喂养', '%7', '%8', "
                           "'138%9', '139%9', '杭州市西湖区文%10路%11号', '%12', '2023-09-01'%13)")
         .arg(QString::number(2020000 + i), name, i % 2 ? QStringLiteral("女") : QStringLiteral("男"),
              class_name)
         .arg(QDate(2019, 1, 1).addDays(i % 1400).toString(Qt::ISODate))
         .arg(i % 10)
-        .arg(QString::fromUtf8(k_surnames[(i + 3) % 10]) + QStringLiteral("妈妈"),
-             QString::fromUtf8(k_surnames[i % 10]) + QStringLiteral("爸爸"))
+        .arg(surname_of(i + 3) + QStringLiteral("妈妈"), surname_of(i) + QStringLiteral("爸爸"))
         .arg(QString::number(10000000 + i * 7).rightJustified(8, QLatin1Char('0')))
         .arg(i % 9 + 1)
         .arg(i % 200 + 1)

@@ -6,6 +6,8 @@
 #include "dm.h"
 #include "sql.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -49,6 +51,15 @@ inline bool open_session(TDM1& dm, const char* failure = "session failed: ") {
         return true;
     out() << failure << message << " " << dm.last_error << Qt::endl;
     return false;
+}
+
+/// Runs `what` and returns its time in milliseconds, the events it posted (painting) included.
+template <typename F> double timed(F&& what) {
+    QElapsedTimer t;
+    t.start();
+    what();
+    QCoreApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
 }
 
 inline double median(std::vector<double> v) {

@@ -10,6 +10,7 @@
 // 3. importing the routine sheet again, every child rated and updated; target < 5 s;
 // 4. each of the four examination reports as PDF; target < 3 s each.
 #include "bench_common.h"
+#include "bench_school.h"
 #include "clock.h"
 #include "dm.h"
 #include "exam_columns.h"
@@ -31,9 +32,12 @@
 
 using namespace yb;
 using bench::BenchHome;
+using bench::child_name;
 using bench::int_option;
+using bench::k_levels;
 using bench::median;
 using bench::run;
+using bench::timed;
 
 namespace {
 
@@ -43,18 +47,6 @@ QString ms(double v) {
     return QString::number(v, 'f', 1) + QStringLiteral(" ms");
 }
 
-template <typename F> double timed(F&& what) {
-    QElapsedTimer t;
-    t.start();
-    what();
-    QApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
-}
-
-const char* const k_surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周"};
-const char* const k_given[] = {"子涵", "欣怡", "梓轩", "浩然", "雨桐", "宇航", "思彤", "俊杰",
-                               "诗涵", "博文", "一诺", "可馨", "明轩", "语嫣", "天佑"};
-const char* const k_levels[] = {"大", "中", "小", "托"};
 const char* const k_grades[] = {"中", "中+", "中-", "中上", "中下", "上", "下"};
 
 QString class_of(int i) {
@@ -96,7 +88,7 @@ bool make_exam(Sql& sql, int n) {
                       .arg(n)
                       .arg(day.toString(Qt::ISODate))
                       .arg(QString::number(year * 10000 + i))
-                      .arg(QString::fromUtf8(k_surnames[i % 10]) + QString::fromUtf8(k_given[(i / 10) % 15]))
+                      .arg(child_name(i))
                       .arg(class_of(i))
                       .arg(birth.toString(Qt::ISODate))
                       .arg(i % 2 ? QStringLiteral("女") : QStringLiteral("男"))
