@@ -29,13 +29,13 @@
 using namespace yb;
 using bench::BenchHome;
 using bench::int_option;
+using bench::k_meals;
 using bench::median;
 
 namespace {
 
 QTextStream& out = bench::out();
 
-const char* const k_meals[] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
 const char* const k_foods[] = {"稻米", "小麦粉", "猪肉(瘦)", "鸡蛋", "豆腐", "大白菜", "胡萝卜", "苹果",
                                "牛奶", "土豆",   "西红柿",   "鲫鱼", "菠菜", "香菇",   "黄瓜",   "鸡腿"};
 

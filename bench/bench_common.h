@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,6 +19,9 @@
 #include <vector>
 
 namespace yb::bench {
+
+/// The six meals of a day in their order.
+inline const char* const k_meals[] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
 
 inline QTextStream& out() {
     static QTextStream s(stdout);
@@ -60,6 +65,14 @@ template <typename F> double timed(F&& what) {
     what();
     QCoreApplication::processEvents();
     return t.nsecsElapsed() / 1e6;
+}
+
+/// Five different numbers below `count` drawn from `rng`: the foods of one dish.
+template <typename Count> QSet<int> five_foods(QRandomGenerator& rng, Count count) {
+    QSet<int> used;
+    while (used.size() < 5)
+        used.insert(int(rng.bounded(count)));
+    return used;
 }
 
 inline double median(std::vector<double> v) {

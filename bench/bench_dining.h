@@ -4,12 +4,7 @@
 
 #include "bench_common.h"
 
-#include <QRandomGenerator>
-#include <QSet>
-
 namespace yb::bench {
-
-inline const char* const k_meals[] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
 
 /// The first 400 foods the weeks are made of; empty (with a message) when the food table is.
 inline QStringList dining_foods(Sql& s) {
@@ -32,10 +27,7 @@ inline bool add_full_menu(Sql& s, const QStringList& foods) {
                                   .arg(bh)
                                   .arg(QString::fromUtf8(k_meals[meal]))
                                   .arg(day);
-                QSet<int> used;
-                while (used.size() < 5)
-                    used.insert(int(rng.bounded(foods.size())));
-                for (int f : used)
+                for (int f : five_foods(rng, foods.size()))
                     ingredients << QStringLiteral("(1, %1, '%2', '食物', %3)")
                                        .arg(bh)
                                        .arg(foods[f])

@@ -51,10 +51,7 @@ bool add_menus(Sql& s, int first, int last) {
                                       .arg(bh)
                                       .arg(QString::fromUtf8(meals[d]))
                                       .arg(day);
-                    QSet<int> used;
-                    while (used.size() < 5)
-                        used.insert(int(rng.bounded(1500)));
-                    for (int f : used)
+                    for (int f : bench::five_foods(rng, 1500))
                         ingredients << QStringLiteral("(%1, %2, '%3', '食物%3', %4)")
                                            .arg(m)
                                            .arg(bh)

@@ -19,14 +19,13 @@
 using namespace yb;
 using bench::BenchHome;
 using bench::int_option;
+using bench::k_meals;
 using bench::median;
 using bench::run;
 
 namespace {
 
 QTextStream& out = bench::out();
-
-const char* const k_meals[] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
 
 // Menus first..last with `dishes` dishes per day spread over the meals, 5 ingredients each.
 bool add_menus(Sql& s, const QStringList& foods, int first, int last, int dishes_per_meal, bool all_meals) {
@@ -48,10 +47,7 @@ bool add_menus(Sql& s, const QStringList& foods, int first, int last, int dishes
                                           .arg(bh)
                                           .arg(QString::fromUtf8(k_meals[meal]))
                                           .arg(day);
-                        QSet<int> used;
-                        while (used.size() < 5)
-                            used.insert(int(rng.bounded(foods.size())));
-                        for (int f : used)
+                        for (int f : bench::five_foods(rng, foods.size()))
                             ingredients << QStringLiteral("(%1, %2, '%3', '食物', %4)")
                                                .arg(m)
                                                .arg(bh)

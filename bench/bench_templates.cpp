@@ -23,6 +23,7 @@
 using namespace yb;
 using bench::BenchHome;
 using bench::int_option;
+using bench::k_meals;
 using bench::median;
 using bench::run;
 
@@ -30,7 +31,6 @@ namespace {
 
 QTextStream& out = bench::out();
 
-const char* const k_meals[] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
 const char* const k_tags[] = {"三餐两点 春季",        "三餐一点 夏季",     "三餐两点 秋季",
                               "三餐一点 冬季 高蛋白", "两餐一点 节假日",   "三餐两点 托班 软食",
                               "三餐一点 控糖",        "三餐两点 秋季 清淡"};
@@ -65,10 +65,7 @@ bool add(Sql& s, const QString& prefix, const QStringList& foods, int first, int
                                           .arg(bh)
                                           .arg(QString::fromUtf8(k_meals[meal]))
                                           .arg(day);
-                        QSet<int> used;
-                        while (used.size() < 5)
-                            used.insert(int(rng.bounded(foods.size())));
-                        for (int f : used)
+                        for (int f : bench::five_foods(rng, foods.size()))
                             ingredients << QStringLiteral("(%1, %2, '%3', '食物', %4)")
                                                .arg(m)
                                                .arg(bh)
