@@ -44,6 +44,28 @@ void judgement_rows(const WeekIntake& intake, const GroupStandard* standard, con
         out->insert(QLatin1String(charts[t]), standard ? chart_rows(j.tabs[t]) : ReportRows{});
 }
 
+// The table "analysis" of a record's analysis (`fields` and `row`, then the four result texts)
+// and the judgement's tables.
+template <typename Analysis>
+void analysis_tables(const Analysis& a, QStringList fields, QVariantList row,
+                     QHash<QString, ReportRows>* out) {
+    ReportRows head;
+    head.fields = fields << QStringLiteral("text1") << QStringLiteral("text2") << QStringLiteral("text3")
+                         << QStringLiteral("text4");
+    for (const ResultTab& t : a.judgement.tabs)
+        row << (a.ok() ? t.lines.join(QLatin1Char('\n')) : QString());
+    head.rows << row;
+    out->insert(QStringLiteral("analysis"), head);
+    judgement_rows(a.intake, a.ok() ? &*a.standard : nullptr, a.judgement, out);
+}
+
+// What every analysis adds to the record's fields: the person-days ("0" when none), the school's
+// name, the message and the energy standard.
+template <typename Analysis> QVariantList analysis_values(const Analysis& a) {
+    return {a.intake.realtt.isEmpty() ? QStringLiteral("0") : a.intake.realtt, a.intake.scname, a.message,
+            a.standard ? a.standard->engstand : QString()};
+}
+
 // The value of the parameter `key`; empty when it is not there.
 QString param(const ReportParams& params, const QString& key) {
     for (const auto& p : params)
@@ -67,29 +89,15 @@ bool group_analysis_source(Sql& sql, const ReportParams& params, QHash<QString, 
         return false;
     }
     const GroupRecord& rec = a->record;
-    ReportRows head;
-    head.fields = {QStringLiteral("desid"),    QStringLiteral("act"),      QStringLiteral("drisid"),
-                   QStringLiteral("monday"),   QStringLiteral("friday"),   QStringLiteral("food_paper_id"),
-                   QStringLiteral("realtt"),   QStringLiteral("scname"),   QStringLiteral("message"),
-                   QStringLiteral("engstand"), QStringLiteral("costnote"), QStringLiteral("text1"),
-                   QStringLiteral("text2"),    QStringLiteral("text3"),    QStringLiteral("text4")};
-    QVariantList row{rec.desid,
-                     rec.act,
-                     rec.drisid,
-                     date_text(rec.sdate),
-                     date_text(rec.sdate.addDays(4)),
-                     rec.food_paper_id,
-                     a->intake.realtt.isEmpty() ? QStringLiteral("0") : a->intake.realtt,
-                     a->intake.scname,
-                     a->message,
-                     a->standard ? a->standard->engstand : QString(),
-                     a->cost ? cost_note(*a->cost) : QString()};
-    for (const ResultTab& t : a->judgement.tabs)
-        row << (a->ok() ? t.lines.join(QLatin1Char('\n')) : QString());
-    head.rows << row;
-    out->insert(QStringLiteral("analysis"), head);
-
-    judgement_rows(a->intake, a->ok() ? &*a->standard : nullptr, a->judgement, out);
+    analysis_tables(*a,
+                    {QStringLiteral("desid"), QStringLiteral("act"), QStringLiteral("drisid"),
+                     QStringLiteral("monday"), QStringLiteral("friday"), QStringLiteral("food_paper_id"),
+                     QStringLiteral("realtt"), QStringLiteral("scname"), QStringLiteral("message"),
+                     QStringLiteral("engstand"), QStringLiteral("costnote")},
+                    QVariantList{rec.desid, rec.act, rec.drisid, date_text(rec.sdate),
+                                 date_text(rec.sdate.addDays(4)), rec.food_paper_id}
+                        << analysis_values(*a) << (a->cost ? cost_note(*a->cost) : QString()),
+                    out);
 
     ReportRows cost;
     cost.fields = {QStringLiteral("fbh"), QStringLiteral("ffn"), QStringLiteral("ww"), QStringLiteral("wc")};
@@ -119,37 +127,20 @@ bool person_analysis_source(Sql& sql, const ReportParams& params, QHash<QString,
         return false;
     }
     const PersonRecord& rec = a->record;
-    ReportRows head;
-    head.fields = {QStringLiteral("desid"),  QStringLiteral("act"),           QStringLiteral("name"),
-                   QStringLiteral("sex"),    QStringLiteral("birth"),         QStringLiteral("testage"),
-                   QStringLiteral("sid"),    QStringLiteral("called"),        QStringLiteral("monday"),
-                   QStringLiteral("friday"), QStringLiteral("food_paper_id"), QStringLiteral("realtt"),
-                   QStringLiteral("scname"), QStringLiteral("message"),       QStringLiteral("engstand"),
-                   QStringLiteral("text1"),  QStringLiteral("text2"),         QStringLiteral("text3"),
-                   QStringLiteral("text4")};
     const int sid = person_standard_sid(rec, clock().today());
     const QVariant called =
         sql.value(QStringLiteral("select called from dris_v2 where sid=:A"), {{QStringLiteral("A"), sid}});
-    QVariantList row{rec.desid,
-                     rec.act,
-                     rec.name,
-                     rec.sex,
-                     date_text(rec.birth),
-                     rec.testage,
-                     sid,
-                     called.isNull() ? QString() : called.toString(),
-                     date_text(rec.sdate),
-                     date_text(rec.sdate.addDays(4)),
-                     rec.food_paper_id,
-                     a->intake.realtt.isEmpty() ? QStringLiteral("0") : a->intake.realtt,
-                     a->intake.scname,
-                     a->message,
-                     a->standard ? a->standard->engstand : QString()};
-    for (const ResultTab& t : a->judgement.tabs)
-        row << (a->ok() ? t.lines.join(QLatin1Char('\n')) : QString());
-    head.rows << row;
-    out->insert(QStringLiteral("analysis"), head);
-    judgement_rows(a->intake, a->ok() ? &*a->standard : nullptr, a->judgement, out);
+    analysis_tables(*a,
+                    {QStringLiteral("desid"), QStringLiteral("act"), QStringLiteral("name"),
+                     QStringLiteral("sex"), QStringLiteral("birth"), QStringLiteral("testage"),
+                     QStringLiteral("sid"), QStringLiteral("called"), QStringLiteral("monday"),
+                     QStringLiteral("friday"), QStringLiteral("food_paper_id"), QStringLiteral("realtt"),
+                     QStringLiteral("scname"), QStringLiteral("message"), QStringLiteral("engstand")},
+                    QVariantList{rec.desid, rec.act, rec.name, rec.sex, date_text(rec.birth), rec.testage,
+                                 sid, called.isNull() ? QString() : called.toString(), date_text(rec.sdate),
+                                 date_text(rec.sdate.addDays(4)), rec.food_paper_id}
+                        << analysis_values(*a),
+                    out);
     return true;
 }
 
