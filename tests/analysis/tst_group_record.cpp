@@ -13,7 +13,6 @@
 
 using namespace yb;
 using yb::test::k_monday;
-using yb::test::SessionFixture;
 
 namespace {
 
