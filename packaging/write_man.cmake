@@ -10,3 +10,11 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "yumbrelctl --man failed: ${rc}")
 endif()
 file(RENAME ${OUT}.part ${OUT})
+# Installed compressed, as manual pages are on Debian (no name or time in the header, so the
+# same page gives the same bytes).
+execute_process(COMMAND gzip -9 -n -c ${OUT} OUTPUT_FILE ${OUT}.gz.part RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    file(REMOVE ${OUT}.gz.part)
+    message(FATAL_ERROR "gzip of the manual page failed: ${rc}")
+endif()
+file(RENAME ${OUT}.gz.part ${OUT}.gz)

@@ -1,4 +1,5 @@
 #include "classify.h"
+#include "db_error_text.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,7 +24,7 @@ bool classify_foods(QSqlDatabase db, QString* error) {
     for (const char* statement : statements) {
         if (!q.exec(QString::fromLatin1(statement))) {
             if (error)
-                *error = q.lastError().databaseText();
+                *error = server_text(q.lastError());
             return false;
         }
     }

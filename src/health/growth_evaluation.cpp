@@ -1,4 +1,5 @@
 #include "growth_evaluation.h"
+#include "db_error_text.h"
 
 #include "measurement.h"
 
@@ -194,9 +195,7 @@ GrowthGrades GrowthRater::rate(const GrowthInput& in) {
             s.q = QSqlQuery(m_sql.db());
             if (!s.q.prepare(s.text)) {
                 failed = true;
-                m_sql.fail(s.q.lastError().databaseText().isEmpty() ? s.q.lastError().text()
-                                                                    : s.q.lastError().databaseText(),
-                           s.text);
+                m_sql.fail(error_text(s.q.lastError()), s.text);
                 return {};
             }
             s.prepared = true;
@@ -205,9 +204,7 @@ GrowthGrades GrowthRater::rate(const GrowthInput& in) {
         if (!s.q.exec()) {
             failed = true;
             s.prepared = false; // prepare again next time (the table may come back)
-            m_sql.fail(s.q.lastError().databaseText().isEmpty() ? s.q.lastError().text()
-                                                                : s.q.lastError().databaseText(),
-                       s.text);
+            m_sql.fail(error_text(s.q.lastError()), s.text);
             return {};
         }
         QList<Row> rows;

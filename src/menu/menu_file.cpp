@@ -1,6 +1,5 @@
 #include "menu_file.h"
 
-#include "clock.h"
 #include "dm.h"
 #include "gbk.h"
 #include "record_json.h"
@@ -173,8 +172,9 @@ std::optional<QByteArray> make_menu_archive(const QByteArray& entry, const QStri
             zip_source_free(data);
     }
     if (index < 0 || zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0 ||
-        zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, pw.constData()) != 0 ||
-        zip_file_set_mtime(za, zip_uint64_t(index), time_t(clock().now().toSecsSinceEpoch()), 0) != 0) {
+        // The entry keeps the time the data was made: the encryption header's check byte is
+        // taken from that time too, so setting another time here would make the file unreadable.
+        zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, pw.constData()) != 0) {
         const QString t = zip_error_text(zip_get_error(za));
         zip_discard(za);
         return fail(t);

@@ -1,4 +1,5 @@
 #include "data_check.h"
+#include "db_error_text.h"
 
 #include "reference_files.h"
 
@@ -35,7 +36,7 @@ QString number(double v, int decimals = 1) {
 
 bool fail(QSqlQuery& q, QString* error) {
     if (error)
-        *error = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+        *error = error_text(q.lastError());
     return false;
 }
 

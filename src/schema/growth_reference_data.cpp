@@ -1,4 +1,5 @@
 #include "growth_reference_data.h"
+#include "db_error_text.h"
 
 #include "reference_files.h"
 
@@ -23,7 +24,7 @@ bool fail(const QString& text, QString* error) {
 
 QString query_error(const QSqlQuery& q) {
     const QSqlError e = q.lastError();
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return error_text(e);
 }
 
 bool read_growth_file(const QString& table, ReferenceFile* file, QString* error) {

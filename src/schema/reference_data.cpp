@@ -1,4 +1,5 @@
 #include "reference_data.h"
+#include "db_error_text.h"
 
 #include "classify.h"
 #include "delivered_rows.h"
@@ -58,7 +59,7 @@ bool fail(const QString& text, QString* error) {
 
 QString query_error(const QSqlQuery& q) {
     const QSqlError e = q.lastError();
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return error_text(e);
 }
 
 // Appends the spell code of the names in `name_column` as `spell_column`.

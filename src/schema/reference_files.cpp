@@ -1,4 +1,5 @@
 #include "reference_files.h"
+#include "db_error_text.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -89,7 +90,7 @@ bool replace_reference_rows(QSqlDatabase& db, const QString& table, const Refere
     QSqlQuery q(db);
     auto failed = [&] {
         const QSqlError e = q.lastError();
-        *error = table + QStringLiteral(": ") + (e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        *error = table + QStringLiteral(": ") + (error_text(e));
         return false;
     };
     for (qsizetype first = 0; first < file.rows.size(); first += per_statement) {

@@ -1,4 +1,5 @@
 #include "schema.h"
+#include "db_error_text.h"
 
 #include "yb_version.h"
 
@@ -40,7 +41,7 @@ bool run(QSqlDatabase& db, const QString& statement, QString* error) {
     if (q.exec(statement))
         return true;
     if (error)
-        *error = q.lastError().databaseText() + QStringLiteral("\n") + statement.left(200);
+        *error = server_text(q.lastError()) + QStringLiteral("\n") + statement.left(200);
     return false;
 }
 
@@ -146,7 +147,7 @@ bool apply_schema(QSqlDatabase db, QString* error, bool* created) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT script FROM app_schema_script"))) {
             if (error)
-                *error = q.lastError().databaseText();
+                *error = server_text(q.lastError());
             return false;
         }
         while (q.next())
@@ -181,7 +182,7 @@ bool apply_schema(QSqlDatabase db, QString* error, bool* created) {
         record.bindValue(QStringLiteral(":A"), n);
         if (!record.exec()) {
             if (error)
-                *error = record.lastError().databaseText();
+                *error = server_text(record.lastError());
             return false;
         }
         rev = qMax(rev, n);
@@ -205,7 +206,7 @@ bool apply_schema(QSqlDatabase db, QString* error, bool* created) {
     }
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().databaseText();
+            *error = server_text(q.lastError());
         return false;
     }
     if (created)

@@ -2,6 +2,7 @@
 // platform templates and fix-up statements down.
 #include "classify.h"
 #include "clock.h"
+#include "db_error_text.h"
 #include "food_search.h"
 #include "ini_file.h"
 #include "record_json.h"
@@ -218,7 +219,7 @@ private:
         ok = ok && q.exec();
         if (!ok) {
             const QSqlError e = q.lastError();
-            m_error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            m_error = error_text(e);
             m_sql.fail(m_error, m_head + m_row_marks + m_tail);
         }
         return ok;

@@ -1,4 +1,5 @@
 #include "connection.h"
+#include "db_error_text.h"
 
 #include "managed_server.h"
 
@@ -30,7 +31,7 @@ bool open_database(const QString& name, const DbSettings& s, QString* error) {
     if (!db.open()) {
         const QSqlError e = db.lastError();
         if (error)
-            *error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            *error = error_text(e);
         return false;
     }
     QSqlQuery q(db);

@@ -1,9 +1,10 @@
 #include "sql.h"
+#include "db_error_text.h"
 
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QHash>
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ bool Sql::exec(QSqlQuery& q, const QString& sql, const Binds& binds) {
         ok = q.exec(sql);
     } else {
         if (!q.prepare(sql))
-            return fail(q.lastError().text(), sql);
+            return fail(error_text(q.lastError()), sql);
         for (const auto& b : binds) {
             // A null QString is an empty text, not SQL NULL (which only QVariant() means): the
             // driver would otherwise write NULL into text columns that do not allow it.
@@ -96,9 +97,7 @@ bool Sql::exec(QSqlQuery& q, const QString& sql, const Binds& binds) {
         ok = q.exec();
     }
     if (!ok)
-        return fail(q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                           : q.lastError().databaseText(),
-                    sql);
+        return fail(error_text(q.lastError()), sql);
     return true;
 }
 
@@ -124,8 +123,7 @@ bool Sql::control(const QString& statement) {
     QSqlQuery q(m_db);
     if (q.exec(statement))
         return true;
-    return fail(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText(),
-                statement);
+    return fail(error_text(q.lastError()), statement);
 }
 
 // ---------------------------------------------------------------------------- Transaction
@@ -140,9 +138,8 @@ Transaction::Transaction(Sql& sql)
     , m_connection(sql.db().connectionName()) {
     int& depth = t_depth[m_connection];
     const bool outer = depth == 0;
-    const bool started =
-        outer ? m_sql.control(QStringLiteral("START TRANSACTION"))
-              : m_sql.control(QStringLiteral("SAVEPOINT yb_sp%1").arg(depth + 1));
+    const bool started = outer ? m_sql.control(QStringLiteral("START TRANSACTION"))
+                               : m_sql.control(QStringLiteral("SAVEPOINT yb_sp%1").arg(depth + 1));
     if (!started)
         return;
     m_depth = ++depth;
@@ -178,7 +175,7 @@ void Transaction::rollback() {
     const QString statement = m_depth == 1 ? QStringLiteral("ROLLBACK")
                                            : QStringLiteral("ROLLBACK TO SAVEPOINT yb_sp%1").arg(m_depth);
     if (!q.exec(statement) && m_sql.m_on_error)
-        m_sql.m_on_error(q.lastError().databaseText(), statement);
+        m_sql.m_on_error(server_text(q.lastError()), statement);
     if (m_depth > 1)
         (void)q.exec(QStringLiteral("RELEASE SAVEPOINT yb_sp%1").arg(m_depth));
     m_sql.m_error = kept;

@@ -1,6 +1,7 @@
 // Menu files and templates: the file's exact entry, round trips, files of other ZIP tools,
 // refusals that store nothing, storing under a number, platform templates, the tag filter and
 // the command line.
+#include "clock.h"
 #include "ctl_run.h"
 #include "dm.h"
 #include "gbk.h"
@@ -151,6 +152,7 @@ private slots:
     void archive_of_zip_tool_imports();
     void refusals_store_nothing();
     void wrong_password_past_the_check_byte();
+    void written_under_any_clock_reads_back();
     void database_error_keeps_the_stored_template();
     void empty_values_store_null_or_the_default();
     void storing_again_replaces_the_whole_template();
@@ -388,6 +390,31 @@ void TstMenuFile::wrong_password_past_the_check_byte() {
     QCOMPARE(r.sid, 0);
     QCOMPARE(r.message, QStringLiteral("文件密码不符或文件已损坏,无法打开"));
     QCOMPARE(f.templates(), 0);
+}
+
+void TstMenuFile::written_under_any_clock_reads_back() {
+    // The password's check byte comes from the entry's time: a clock set far from the system's
+    // (a test's, or a machine's wrong date) must not make the file unreadable.
+    QTemporaryDir dir;
+    for (const QDateTime& t :
+         {QDateTime(QDate(2020, 1, 1), QTime(3, 0)), QDateTime(QDate(2031, 7, 9), QTime(22, 47)),
+          QDateTime::currentDateTime().addSecs(600)}) {
+        FixedClock fixed(t);
+        set_clock(&fixed);
+        QString error;
+        const std::optional<QByteArray> bytes =
+            make_menu_archive(QByteArrayLiteral("{\"name\":\"week\"}"), QStringLiteral("秘密"), &error);
+        set_clock(nullptr);
+        QVERIFY2(bytes, qPrintable(error));
+        const QString file = dir.filePath(QStringLiteral("week.cu"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(*bytes), bytes->size());
+        out.close();
+        const MenuFileText text = read_menu_file(file, QStringLiteral("秘密"));
+        QVERIFY2(text.ok, qPrintable(t.toString(Qt::ISODate) + QLatin1Char(' ') + text.message));
+        QCOMPARE(text.text, QStringLiteral("{\"name\":\"week\"}"));
+    }
 }
 
 void TstMenuFile::database_error_keeps_the_stored_template() {

@@ -150,7 +150,7 @@ void TstPackaging::package_files() {
         QStringLiteral("usr/share/yumbrel/systemd/yumbrel-backup.service"),
         QStringLiteral("usr/share/yumbrel/systemd/yumbrel-backup.timer"),
         QStringLiteral("usr/lib/systemd/user/yumbrel-backup.timer"),
-        QStringLiteral("usr/share/man/man1/yumbrelctl.1"),
+        QStringLiteral("usr/share/man/man1/yumbrelctl.1.gz"),
         QStringLiteral("usr/share/applications/%1.desktop").arg(id),
         QStringLiteral("usr/share/metainfo/%1.metainfo.xml").arg(id),
         QStringLiteral("usr/share/icons/hicolor/scalable/apps/%1.svg").arg(id),
@@ -215,7 +215,11 @@ void TstPackaging::help_manual_and_readme_list_every_command() {
     const auto commands = help_commands(h.out);
     QVERIFY(commands.size() >= 30);
     const QString readme = read_text(env("YB_SOURCE_DIR") + QStringLiteral("/README.md"));
-    const QString man = read_text(m_root + QStringLiteral("/usr/share/man/man1/yumbrelctl.1"));
+    const Run unpacked =
+        run(QStringLiteral("gzip"),
+            {QStringLiteral("-dc"), m_root + QStringLiteral("/usr/share/man/man1/yumbrelctl.1.gz")});
+    QCOMPARE(unpacked.code, 0);
+    const QString man = unpacked.out;
     const QString man_commands =
         man.section(QStringLiteral(".SH COMMANDS\n"), 1).section(QStringLiteral(".SH "), 0, 0);
     QCOMPARE(man_commands.count(QStringLiteral(".TP\n.B ")), commands.size());
@@ -261,7 +265,7 @@ void TstPackaging::install_into_a_prefix() {
         run(env("YB_CMAKE"), {QStringLiteral("--install"), build, QStringLiteral("--prefix"), prefix});
     QVERIFY2(i.code == 0, qPrintable(i.out + i.err));
     for (const char* path : {"bin/yumbrel", "bin/yumbrelctl", "share/yumbrel/templates/食谱制作.fw6",
-                             "share/man/man1/yumbrelctl.1"})
+                             "share/man/man1/yumbrelctl.1.gz"})
         QVERIFY2(QFileInfo::exists(prefix + QLatin1Char('/') + QString::fromUtf8(path)), path);
     QVERIFY(!QFileInfo::exists(prefix + QStringLiteral("/bin/yb_service_double")));
     // The service double only when asked for.

@@ -48,6 +48,7 @@ private slots:
     void open_session_logs_and_connects();
     void transactions_roll_back_unless_committed();
     void failed_statements_reach_the_log_once();
+    void server_messages_keep_their_chinese();
 };
 
 void TstSession::next_number_rules() {
@@ -361,8 +362,9 @@ void TstSession::transactions_roll_back_unless_committed() {
     Sql s = t.sql();
     auto count = [&] { return one(s, QStringLiteral("select count(*) from sequence")); };
     auto add = [&](const char* name) {
-        return s.run(QStringLiteral("insert into sequence (c_name, current_value, increment) values (:A, 1, 1)"),
-                     {{QStringLiteral("A"), QString::fromLatin1(name)}});
+        return s.run(
+            QStringLiteral("insert into sequence (c_name, current_value, increment) values (:A, 1, 1)"),
+            {{QStringLiteral("A"), QString::fromLatin1(name)}});
     };
     const QString before = count();
     { // left without commit: rolled back
@@ -417,6 +419,20 @@ void TstSession::failed_statements_reach_the_log_once() {
              qPrintable(log));
     QVERIFY(!log.contains(QStringLiteral("秘密123"))); // bound values never reach the log
     QCOMPARE(log.count(QStringLiteral("数据库错误")), 1);
+}
+
+void TstSession::server_messages_keep_their_chinese() {
+    test::SessionFixture f(QStringLiteral("errtext"));
+    QVERIFY(f.open_session());
+    // The server names the missing table in its message, with and without bound values.
+    Sql s = f.dm.sql();
+    QVERIFY(!s.run(QStringLiteral("delete from 食谱表 where sid=:A"), {{QStringLiteral("A"), 1}}));
+    QVERIFY2(s.error().contains(QStringLiteral(".食谱表' doesn't exist")), qPrintable(s.error()));
+    QVERIFY(!s.run(QStringLiteral("delete from 食谱表")));
+    QVERIFY2(s.error().contains(QStringLiteral(".食谱表' doesn't exist")), qPrintable(s.error()));
+    // A value of the statement quoted back by the server.
+    QVERIFY(!s.run(QStringLiteral("select * from food_nutr where 食物 = :A"), {{QStringLiteral("A"), 1}}));
+    QVERIFY2(s.error().contains(QStringLiteral("'食物'")), qPrintable(s.error()));
 }
 
 QTEST_GUILESS_MAIN(TstSession)
