@@ -52,18 +52,21 @@ QColor item_colour(ItemColour c) {
 BarChartView::BarChartView(QWidget* parent)
     : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
-    chart()->legend()->hide();
-    connect(chart(), &QChart::plotAreaChanged, this, [this] { place_labels(); });
+    clear();
 }
 
 void BarChartView::clear() {
-    chart()->removeAllSeries();
-    for (QAbstractAxis* a : chart()->axes())
-        chart()->removeAxis(a);
-    qDeleteAll(m_labels);
+    // Each chart is drawn on a chart of its own: a chart whose axes were removed and added again
+    // keeps growing inside and draws slower with every analysis shown in the same window. The
+    // old chart goes with its series, axes and value labels.
+    auto* fresh = new QChart;
+    fresh->legend()->hide();
+    connect(fresh, &QChart::plotAreaChanged, this, [this] { place_labels(); });
     m_labels.clear();
     m_values.clear();
-    chart()->setTitle(QString());
+    QChart* old = chart();
+    setChart(fresh);
+    delete old;
 }
 
 void BarChartView::show_tab(const ResultTab& tab) {

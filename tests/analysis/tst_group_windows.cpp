@@ -2,6 +2,7 @@
 // its check, menu choice, leftovers with their check, results, back and forward), of a bookkeeping
 // week (adding and deleting foods), "察看" with its parameters, the record list's delete and the
 // weekly report upload against the service double; and the grid export with its dialog.
+#include "analysis_charts.h"
 #include "analysis_report_source.h"
 #include "analysis_results_view.h"
 #include "clock.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
@@ -337,6 +339,31 @@ private slots:
         QCOMPARE(s.value(QStringLiteral("select count(*) from food_day_used_and_left")).toString(),
                  QStringLiteral("7"));
         QVERIFY2(p.verify(), p.report().constData());
+    }
+
+    void a_chart_shown_again_does_not_grow() {
+        // The same window shows one analysis after another: each chart replaces the last one
+        // whole, so drawing does not get slower.
+        BarChartView bars;
+        bars.resize(800, 400);
+        ResultTab tab;
+        tab.caption = QStringLiteral("营养素摄入量占标准的百分比");
+        tab.drawn = true;
+        tab.items = {{QStringLiteral("能量"), QStringLiteral("95.50")},
+                     {QStringLiteral("蛋白质"), QStringLiteral("320.00"), ItemColour::red}};
+        bars.show_tab(tab);
+        const qsizetype items = bars.scene()->items().size();
+        const qsizetype objects = bars.findChildren<QObject*>().size();
+        for (int i = 0; i < 20; ++i)
+            bars.show_tab(tab);
+        QCOMPARE(bars.scene()->items().size(), items);
+        QCOMPARE(bars.findChildren<QObject*>().size(), objects);
+        QCOMPARE(bars.chart()->axes().size(), 2);
+        QCOMPARE(bars.chart()->title(), tab.caption);
+        QCOMPARE(bars.value_texts(), (QStringList{"95.5%", "320%"}));
+        bars.clear();
+        QVERIFY(bars.chart()->series().isEmpty());
+        QVERIFY(bars.value_texts().isEmpty());
     }
 
     void grid_export() {
