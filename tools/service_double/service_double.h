@@ -32,8 +32,8 @@ public:
     /// One request, as it arrived.
     struct Request {
         QString method;
-        QString path; ///< e.g. "food_service/gettoken.php"
-        QString key;  ///< the answer key: the action ("notice" on notice.php), or the page name of a GET
+        QString path;  ///< e.g. "food_service/gettoken.php"
+        QString key;   ///< the answer key: the action ("notice" on notice.php), or the page name of a GET
         QString query; ///< the query string of a GET, without "?"
         QList<std::pair<QByteArray, QByteArray>> headers;
         QByteArray content_type;
