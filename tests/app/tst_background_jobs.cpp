@@ -3,6 +3,7 @@
 #include "background_jobs.h"
 #include "dm.h"
 #include "mainform.h"
+#include "notice_windows.h"
 #include "scripted_prompt.h"
 #include "service_client.h"
 #include "service_double.h"
@@ -150,9 +151,12 @@ void TstBackgroundJobs::backup_holds_the_workers() {
     f.service.set_slow_ms(300);
     Tmainform w(f.dm, f.client);
     install_background_jobs(w, f.dm);
+    auto* notices = new NoticeCentre(f.dm, f.client, &w, {}, {});
     w.start_synchronisation(0);
-    // Holding waits for the run under way; meanwhile nothing new starts.
+    // Holding waits for the run under way; meanwhile nothing new starts, the notices' first run
+    // neither.
     hold_background_jobs(w, true);
+    QVERIFY(!notices->start());
     QVERIFY(!owner(w, "jv_upload_thread")->running());
     QCOMPARE(w.status_panel(2)->text(), QStringLiteral("本次同步完成."));
     f.service.clear_requests();
@@ -164,6 +168,9 @@ void TstBackgroundJobs::backup_holds_the_workers() {
     QTest::qWait(50);
     QCOMPARE(f.service.requests().size(), 0);
     hold_background_jobs(w, false);
+    QVERIFY(notices->worker()->running()); // the notices' run comes with the release
+    QTRY_VERIFY_WITH_TIMEOUT(!notices->worker()->running(), 30000);
+    QVERIFY(!f.service.requests().isEmpty());
     w.start_menu_task(0);
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 30000);
     QCOMPARE(f.service.requests(QStringLiteral("query_max_upload_food_paper")).size(), 1);
